@@ -1,0 +1,436 @@
+// tarn_vector_utils: single-precision vectors and matrices for 3D graphics.
+//
+// Conventions, said once:
+//   * Column vectors, v' = M * v. Math element (r, c) is row r, column c.
+//   * One library-wide storage mode, set with setAutomaticTranspose():
+//       column-major (true, the default): element (r, c) at data[N*c + r],
+//         the layout a graphics API expecting column-major matrices takes as is;
+//       row-major (false): element (r, c) at data[N*r + c].
+//     Every builder writes the same math matrix in either mode; every product
+//     computes the math product in either mode. Existing matrices are not
+//     converted when the mode changes: their floats are just read differently.
+//   * Angles are in radians, EXCEPT perspective(), whose field of view is in
+//     DEGREES.
+//   * Results are bit-exact: single precision, each product rounded before it
+//     is summed, sums left to right in the documented order, no fused
+//     multiply-add. All arithmetic is compiled inside the library, so a
+//     caller's -ffast-math or -ffp-contract=fast cannot change a result.
+//   * Only element access reports errors (std::out_of_range). Everything else
+//     follows IEEE 754: zero vectors normalise to NaN, singular mat4 inverses
+//     give inf/NaN, and so on. mat3 inverse alone tests for a zero determinant.
+//
+// All names live in namespace tarn and are also made visible at global scope
+// unless TARN_VECTOR_UTILS_NO_GLOBAL_NAMES is defined before this header.
+#ifndef TARN_VECTOR_UTILS_H
+#define TARN_VECTOR_UTILS_H
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <utility>
+
+#define TARN_VECTOR_UTILS_VERSION_MAJOR 1
+#define TARN_VECTOR_UTILS_VERSION_MINOR 0
+#define TARN_VECTOR_UTILS_VERSION_PATCH 0
+
+// Symbols of the compiled library. A shared build hides everything else.
+#if defined(_WIN32) && defined(TARN_VECTOR_UTILS_SHARED)
+#  if defined(TARN_VECTOR_UTILS_BUILDING)
+#    define TARN_VECTOR_UTILS_API __declspec(dllexport)
+#  else
+#    define TARN_VECTOR_UTILS_API __declspec(dllimport)
+#  endif
+#elif defined(__GNUC__) || defined(__clang__)
+#  define TARN_VECTOR_UTILS_API __attribute__((visibility("default")))
+#else
+#  define TARN_VECTOR_UTILS_API
+#endif
+
+namespace tarn {
+
+struct vec2;
+struct vec3;
+struct vec4;
+struct mat3;
+struct mat4;
+
+namespace detail {
+// Out-of-line throwers keep the inline accessors small.
+[[noreturn]] TARN_VECTOR_UTILS_API void throwMat4Index();
+[[noreturn]] TARN_VECTOR_UTILS_API void throwMat4Pair();
+[[noreturn]] TARN_VECTOR_UTILS_API void throwMat3Index();
+[[noreturn]] TARN_VECTOR_UTILS_API void throwMat3Pair();
+}  // namespace detail
+
+// ===========================================================================
+// Vectors
+//
+// Plain values of public float components. Constructors that would silently
+// invent or drop components (one float, or a vector of another size) are
+// explicit; assignment from another size is offered instead, as operator=.
+// vec2 is a bare pair: construction and text output only (no arithmetic, no
+// comparison, so an unordered container of vec2 needs its own key-equal).
+// ===========================================================================
+
+struct TARN_VECTOR_UTILS_API vec2 {
+    float x, y;
+
+    vec2() : x(0.0f), y(0.0f) {}
+    explicit vec2(float const& s) : x(s), y(s) {}
+    vec2(float const& x_, float const& y_) : x(x_), y(y_) {}
+    explicit vec2(vec3 const& v);  // drops z
+    explicit vec2(vec4 const& v);  // drops z, w
+};
+
+struct TARN_VECTOR_UTILS_API vec3 {
+    float x, y, z;
+
+    vec3() : x(0.0f), y(0.0f), z(0.0f) {}
+    explicit vec3(float const& s) : x(s), y(s), z(s) {}
+    vec3(float const& x_, float const& y_, float const& z_) : x(x_), y(y_), z(z_) {}
+    explicit vec3(vec2 const& v) : x(v.x), y(v.y), z(0.0f) {}
+    vec3(vec2 const& v, float const& z_) : x(v.x), y(v.y), z(z_) {}
+    explicit vec3(vec4 const& v);  // drops w
+
+    vec3& operator=(vec2 const& v);  // (v.x, v.y, 0)
+    vec3& operator=(vec4 const& v);  // (v.x, v.y, v.z)
+
+    // Ordinary float equality per component: +0 == -0, NaN equals nothing.
+    bool operator==(vec3 const& o) const;
+    bool operator!=(vec3 const& o) const;
+
+    vec3 operator+(vec3 const& o) const;
+    vec3 operator-(vec3 const& o) const;
+    vec3 operator*(vec3 const& o) const;  // component-wise
+    vec3 operator+(float const& s) const;
+    vec3 operator-(float const& s) const;
+    vec3 operator*(float const& s) const;
+    vec3 operator/(float const& s) const;
+
+    // In place, x then y then z; a scalar is re-read for each component, so
+    // v /= v.x gives (1, y/1, z/1).
+    vec3& operator+=(vec3 const& o);
+    vec3& operator-=(vec3 const& o);
+    vec3& operator*=(vec3 const& o);
+    vec3& operator+=(float const& s);
+    vec3& operator-=(float const& s);
+    vec3& operator*=(float const& s);
+    vec3& operator/=(float const& s);
+
+    vec3 operator-() const;  // sign-bit flip: -(+0) is -0
+};
+
+struct TARN_VECTOR_UTILS_API vec4 {
+    float x, y, z, w;
+
+    vec4() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
+    explicit vec4(float const& s) : x(s), y(s), z(s), w(s) {}
+    vec4(float const& x_, float const& y_, float const& z_, float const& w_)
+        : x(x_), y(y_), z(z_), w(w_) {}
+    explicit vec4(vec2 const& v) : x(v.x), y(v.y), z(0.0f), w(0.0f) {}  // a direction
+    vec4(vec2 const& v, float const& z_) : x(v.x), y(v.y), z(z_), w(0.0f) {}
+    vec4(vec2 const& v, float const& z_, float const& w_) : x(v.x), y(v.y), z(z_), w(w_) {}
+    explicit vec4(vec3 const& v) : x(v.x), y(v.y), z(v.z), w(1.0f) {}  // a point
+    vec4(vec3 const& v, float const& w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
+
+    vec4& operator=(vec2 const& v);  // (v.x, v.y, 0, 0)
+    vec4& operator=(vec3 const& v);  // (v.x, v.y, v.z, 1)
+
+    bool operator==(vec4 const& o) const;
+    bool operator!=(vec4 const& o) const;
+
+    vec4 operator+(vec4 const& o) const;
+    vec4 operator-(vec4 const& o) const;
+    vec4 operator*(vec4 const& o) const;  // component-wise
+    vec4 operator+(float const& s) const;
+    vec4 operator-(float const& s) const;
+    vec4 operator*(float const& s) const;
+    vec4 operator/(float const& s) const;
+
+    vec4& operator+=(vec4 const& o);
+    vec4& operator-=(vec4 const& o);
+    vec4& operator*=(vec4 const& o);
+    vec4& operator+=(float const& s);
+    vec4& operator-=(float const& s);
+    vec4& operator*=(float const& s);
+    vec4& operator/=(float const& s);
+
+    vec4 operator-() const;
+};
+
+inline vec2::vec2(vec3 const& v) : x(v.x), y(v.y) {}
+inline vec2::vec2(vec4 const& v) : x(v.x), y(v.y) {}
+inline vec3::vec3(vec4 const& v) : x(v.x), y(v.y), z(v.z) {}
+
+TARN_VECTOR_UTILS_API vec3 operator*(float const& s, vec3 const& v);
+TARN_VECTOR_UTILS_API vec4 operator*(float const& s, vec4 const& v);
+
+// (a.x*b.x + a.y*b.y) + a.z*b.z [+ a.w*b.w].
+TARN_VECTOR_UTILS_API float dot(vec3 a, vec3 b);
+TARN_VECTOR_UTILS_API float dot(vec4 a, vec4 b);
+// Right-handed a x b.
+TARN_VECTOR_UTILS_API vec3 cross(vec3 a, vec3 b);
+// Squares summed in float, square root in double, narrowed: +inf once a
+// component exceeds ~1.8e19, 0 once all squares underflow (~1e-23).
+TARN_VECTOR_UTILS_API float norm(vec3 v);
+TARN_VECTOR_UTILS_API float norm(vec4 v);
+// v / norm(v), untested: the zero vector gives NaN in every component.
+TARN_VECTOR_UTILS_API vec3 normalize(vec3 v);
+TARN_VECTOR_UTILS_API vec4 normalize(vec4 v);
+
+// "(x, y, z)" with the stream's own float format; no newline, no flush.
+TARN_VECTOR_UTILS_API std::ostream& operator<<(std::ostream& os, vec2 const& v);
+TARN_VECTOR_UTILS_API std::ostream& operator<<(std::ostream& os, vec3 const& v);
+TARN_VECTOR_UTILS_API std::ostream& operator<<(std::ostream& os, vec4 const& v);
+
+// Unit normal of the triangle p0, p1, p2, right-handed: it points to the side
+// from which the points run counter-clockwise. Degenerate triangles give NaN.
+TARN_VECTOR_UTILS_API vec3 calculateNormalVector(vec3 const& p0, vec3 const& p1, vec3 const& p2);
+// Splits v into *along = (v.n) n / |n|^2 and *perp = v - *along. A direction
+// whose squared length is 0 in float (|n| below ~2.6e-23) gives *along = 0 and
+// *perp = v. Neither pointer may be null; they may alias v or n.
+TARN_VECTOR_UTILS_API void splitVector(vec3 const& v, vec3 const& n, vec3* along, vec3* perp);
+
+// ===========================================================================
+// Hashing
+//
+// seed ^= (seed << 6) + (seed >> 2) + value + 0x9e3779b9. Vector hashes fold
+// std::hash<float> of each component into a seed that starts at 0; +0 and -0
+// hash alike, as they compare equal.
+// ===========================================================================
+
+TARN_VECTOR_UTILS_API void hash_combine(unsigned long& seed, unsigned long value);
+
+// ===========================================================================
+// Matrices
+//
+// data is a plain float array: no alignment is demanded. The printed form is
+// data shown N values per line (line i = data[N*i .. N*i+N-1]); in
+// column-major mode each printed line is one math column.
+//
+// Element access never reads the mode:
+//   m[i]       flat index i (0..15 / 0..8)
+//   m[{a, b}]  flat index N*a + b: printed line a, position b. In column-major
+//              mode that is math element (b, a)!
+// Out-of-range indices throw std::out_of_range and leave the matrix alone.
+// ===========================================================================
+
+struct TARN_VECTOR_UTILS_API mat4 {
+    float data[16];
+
+    // Identity.
+    mat4()
+        : data{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+               0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f} {}
+    // d on the diagonal, +0 elsewhere.
+    explicit mat4(float const& d)
+        : data{d, 0.0f, 0.0f, 0.0f, 0.0f, d, 0.0f, 0.0f, 0.0f, 0.0f, d, 0.0f, 0.0f, 0.0f, 0.0f, d} {}
+    // Diagonal (a, b, c, d).
+    mat4(float const& a, float const& b, float const& c, float const& d)
+        : data{a, 0.0f, 0.0f, 0.0f, 0.0f, b, 0.0f, 0.0f, 0.0f, 0.0f, c, 0.0f, 0.0f, 0.0f, 0.0f, d} {}
+    // Stores argument 4c + r at data[4r + c], in both modes: in column-major
+    // mode the arguments are the math matrix written row by row, as on paper.
+    mat4(float const& a0, float const& a1, float const& a2, float const& a3,
+         float const& a4, float const& a5, float const& a6, float const& a7,
+         float const& a8, float const& a9, float const& a10, float const& a11,
+         float const& a12, float const& a13, float const& a14, float const& a15)
+        : data{a0, a4, a8, a12, a1, a5, a9, a13, a2, a6, a10, a14, a3, a7, a11, a15} {}
+    // Upper-left block m, (3, 3) = 1, the rest of row 3 and column 3 +0.
+    explicit mat4(mat3 const& m);
+
+    float& operator[](unsigned long const& i) {
+        if (i > 15) detail::throwMat4Index();
+        return data[i];
+    }
+    float const& operator[](unsigned long const& i) const {
+        if (i > 15) detail::throwMat4Index();
+        return data[i];
+    }
+    float& operator[](std::pair<unsigned long, unsigned long> const& p) {
+        if (p.first > 3 || p.second > 3) detail::throwMat4Pair();
+        return data[4 * p.first + p.second];
+    }
+    float const& operator[](std::pair<unsigned long, unsigned long> const& p) const {
+        if (p.first > 3 || p.second > 3) detail::throwMat4Pair();
+        return data[4 * p.first + p.second];
+    }
+
+    // Element-wise sum; independent of the mode.
+    mat4 operator+(mat4 const& o) const;
+    // Math product (*this) * o in the current mode:
+    // R(r,c) = ((A(r,0)B(0,c) + A(r,1)B(1,c)) + A(r,2)B(2,c)) + A(r,3)B(3,c).
+    mat4 operator*(mat4 const& o) const;
+    // Math product M * v in the current mode, no term skipped, no w divide.
+    vec4 operator*(vec4 const& v) const;
+};
+
+struct TARN_VECTOR_UTILS_API mat3 {
+    float data[9];
+
+    mat3() : data{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f} {}
+    explicit mat3(float const& d) : data{d, 0.0f, 0.0f, 0.0f, d, 0.0f, 0.0f, 0.0f, d} {}
+    mat3(float const& a, float const& b, float const& c)
+        : data{a, 0.0f, 0.0f, 0.0f, b, 0.0f, 0.0f, 0.0f, c} {}
+    // Stores argument k at data[k], NOT transposed (unlike mat4's sixteen-value
+    // constructor): in column-major mode a0, a1, a2 are the first math column.
+    mat3(float const& a0, float const& a1, float const& a2,
+         float const& a3, float const& a4, float const& a5,
+         float const& a6, float const& a7, float const& a8)
+        : data{a0, a1, a2, a3, a4, a5, a6, a7, a8} {}
+    // u, v, t become printed lines 0, 1, 2: the math columns in column-major
+    // mode, the math rows in row-major mode.
+    mat3(vec3 const& u, vec3 const& v, vec3 const& t)
+        : data{u.x, u.y, u.z, v.x, v.y, v.z, t.x, t.y, t.z} {}
+    // The math upper-left 3x3 block of m, in either mode.
+    explicit mat3(mat4 const& m)
+        : data{m[0ul], m[1ul], m[2ul], m[4ul], m[5ul], m[6ul], m[8ul], m[9ul], m[10ul]} {}
+
+    float& operator[](unsigned long const& i) {
+        if (i > 8) detail::throwMat3Index();
+        return data[i];
+    }
+    float const& operator[](unsigned long const& i) const {
+        if (i > 8) detail::throwMat3Index();
+        return data[i];
+    }
+    float& operator[](std::pair<unsigned long, unsigned long> const& p) {
+        if (p.first > 2 || p.second > 2) detail::throwMat3Pair();
+        return data[3 * p.first + p.second];
+    }
+    float const& operator[](std::pair<unsigned long, unsigned long> const& p) const {
+        if (p.first > 2 || p.second > 2) detail::throwMat3Pair();
+        return data[3 * p.first + p.second];
+    }
+
+    mat3 operator+(mat3 const& o) const;
+    // R(r,c) = (A(r,0)B(0,c) + A(r,1)B(1,c)) + A(r,2)B(2,c), current mode.
+    mat3 operator*(mat3 const& o) const;
+    vec3 operator*(vec3 const& v) const;
+};
+
+inline mat4::mat4(mat3 const& m)
+    : data{m[0ul], m[1ul], m[2ul], 0.0f, m[3ul], m[4ul], m[5ul], 0.0f,
+           m[6ul], m[7ul], m[8ul], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f} {}
+
+// Selects the storage mode for every later operation: true = column-major
+// (the default), false = row-major. A plain flag, not synchronised: do not
+// change it while another thread uses the library.
+TARN_VECTOR_UTILS_API void setAutomaticTranspose(bool const& on);
+
+// Transposes the math matrix in either mode (bits copied unchanged).
+TARN_VECTOR_UTILS_API mat4 transpose(mat4 const& m);
+TARN_VECTOR_UTILS_API mat3 transpose(mat3 const& m);
+// Closed-form inverse from 2x2 minors, no pivoting, no singularity test:
+// det = +-0 gives inf/NaN, NaN anywhere gives NaN everywhere.
+TARN_VECTOR_UTILS_API mat4 inverse(mat4 const& m);
+// Cofactor inverse. A determinant exactly +-0 returns nine quiet NaN
+// (0x7fc00000), including when it merely underflows (e.g. diag 1e-20).
+TARN_VECTOR_UTILS_API mat3 inverse(mat3 const& m);
+
+// Framed table of the printed form: fixed notation, 2 decimals, width 11.
+// The stream is left in fixed notation with precision 2 afterwards.
+TARN_VECTOR_UTILS_API std::ostream& operator<<(std::ostream& os, mat3 const& m);
+TARN_VECTOR_UTILS_API std::ostream& operator<<(std::ostream& os, mat4 const& m);
+
+// ===========================================================================
+// Builders
+//
+// Each returns the same math matrix in either mode, placed per the mode.
+// Right-handed, column vectors; projections map to clip space with depth -1..1
+// and an eye looking down -z.
+// ===========================================================================
+
+TARN_VECTOR_UTILS_API mat4 identityMatrix();
+// Translation by (x, y, z): math column 3. Arguments stored bit for bit.
+TARN_VECTOR_UTILS_API mat4 T(float const& x, float const& y, float const& z);
+// Scaling: diagonal (x, y, z, 1).
+TARN_VECTOR_UTILS_API mat4 S(float const& x, float const& y, float const& z);
+// Rotations about the axes, angle in radians, right-handed (Rz of a quarter
+// turn takes +x to +y). At angle 0 the -sin entry is -0.
+TARN_VECTOR_UTILS_API mat4 Rx(float const& angle);
+TARN_VECTOR_UTILS_API mat4 Ry(float const& angle);
+TARN_VECTOR_UTILS_API mat4 Rz(float const& angle);
+// M with M * (w, 0) = (v x w, 0). Singular: row 3 and column 3 are all zero.
+TARN_VECTOR_UTILS_API mat4 crossMatrix(vec3 const& v);
+
+// Symmetric perspective. fovy is the full vertical field of view in DEGREES;
+// aspect = width / height. f = 1 / tan(fovy/2) is formed in double, the rest
+// in float. fovy 0 gives +inf entries; near == far gives inf/NaN.
+TARN_VECTOR_UTILS_API mat4 perspective(float const& fovy, float const& aspect, float const& zNear,
+                                       float const& zFar);
+// Perspective from the near-plane window [left, right] x [bottom, top].
+TARN_VECTOR_UTILS_API mat4 frustum(float const& left, float const& right, float const& bottom,
+                                   float const& top, float const& zNear, float const& zFar);
+// Orthographic projection of the box.
+TARN_VECTOR_UTILS_API mat4 ortho(float const& left, float const& right, float const& bottom,
+                                 float const& top, float const& zNear, float const& zFar);
+
+// View matrix: camera at eye looking at center, +y roughly along up. Rows are
+// the camera axes, then the translation by -eye. eye == center, or up parallel
+// to the view direction, gives NaN rows.
+TARN_VECTOR_UTILS_API mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 up);
+TARN_VECTOR_UTILS_API mat4 lookAt(float const& eyeX, float const& eyeY, float const& eyeZ,
+                                  float const& centerX, float const& centerY, float const& centerZ,
+                                  float const& upX, float const& upY, float const& upZ);
+
+// Rotation by angle (radians) about axis (any length), right-handed. An axis
+// with |x| and |y| both below 1e-7 (absolute, not relative to its length) is
+// taken as the z axis: Rz(angle) if z > 0, else Rz(-angle), the zero axis
+// included.
+TARN_VECTOR_UTILS_API mat4 arbRotate(vec3 const& axis, float const& angle);
+// Re-orthonormalises the rotation in place from its first two math columns;
+// the third column and the translation are discarded, row 3 becomes
+// (0, 0, 0, 1). Parallel first columns give NaN in columns 1 and 2.
+TARN_VECTOR_UTILS_API void orthoNormalizeMatrix(mat4& m);
+
+}  // namespace tarn
+
+namespace std {
+template <>
+struct TARN_VECTOR_UTILS_API hash<tarn::vec2> {
+    std::size_t operator()(tarn::vec2 const& v) const;
+};
+template <>
+struct TARN_VECTOR_UTILS_API hash<tarn::vec3> {
+    std::size_t operator()(tarn::vec3 const& v) const;
+};
+template <>
+struct TARN_VECTOR_UTILS_API hash<tarn::vec4> {
+    std::size_t operator()(tarn::vec4 const& v) const;
+};
+}  // namespace std
+
+#ifndef TARN_VECTOR_UTILS_NO_GLOBAL_NAMES
+using tarn::vec2;
+using tarn::vec3;
+using tarn::vec4;
+using tarn::mat3;
+using tarn::mat4;
+using tarn::operator*;
+using tarn::operator<<;
+using tarn::dot;
+using tarn::cross;
+using tarn::norm;
+using tarn::normalize;
+using tarn::calculateNormalVector;
+using tarn::splitVector;
+using tarn::hash_combine;
+using tarn::setAutomaticTranspose;
+using tarn::transpose;
+using tarn::inverse;
+using tarn::identityMatrix;
+using tarn::T;
+using tarn::S;
+using tarn::Rx;
+using tarn::Ry;
+using tarn::Rz;
+using tarn::crossMatrix;
+using tarn::perspective;
+using tarn::frustum;
+using tarn::ortho;
+using tarn::lookAt;
+using tarn::arbRotate;
+using tarn::orthoNormalizeMatrix;
+#endif
+
+#endif  // TARN_VECTOR_UTILS_H

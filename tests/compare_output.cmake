@@ -1,0 +1,10 @@
+# Runs PROGRAM, then requires exit status 0 and stdout byte-identical to EXPECTED.
+execute_process(COMMAND ${PROGRAM} OUTPUT_FILE ${ACTUAL} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} exited with '${status}', expected 0")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${EXPECTED} ${ACTUAL} RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+    execute_process(COMMAND diff -u ${EXPECTED} ${ACTUAL})
+    message(FATAL_ERROR "output of ${PROGRAM} differs from ${EXPECTED}")
+endif()
