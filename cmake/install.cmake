@@ -1,7 +1,80 @@
-# Install rules: header and library. The package files come with the
-# packaging work.
+# Install rules, the CMake package (config, version, targets), a build-tree
+# export and the pkg-config file. Included by the top level when
+# TARN_VECTOR_UTILS_INSTALL is on (the default when this is the top project).
+include(CMakePackageConfigHelpers)
+
+set(TARN_VECTOR_UTILS_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/tarn_vector_utils"
+    CACHE STRING "Where the CMake package files go (relative to the prefix, or absolute)")
+set(TARN_VECTOR_UTILS_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
+    CACHE STRING "Where tarn_vector_utils.pc goes (relative to the prefix, or absolute)")
+mark_as_advanced(TARN_VECTOR_UTILS_INSTALL_CMAKEDIR TARN_VECTOR_UTILS_INSTALL_PKGCONFIGDIR)
+
+# The warnings helper is linked as a private $<BUILD_INTERFACE:...>; for a
+# static library CMake still records it as a link-only entry of the interface,
+# which would drag an internal target into the build-tree export. An INTERFACE
+# target that only carries compile options adds nothing to a consumer's link,
+# so the entry is dropped here; the library itself still compiles with it.
+get_target_property(tarn_iface_libs tarn_vector_utils INTERFACE_LINK_LIBRARIES)
+if(tarn_iface_libs)
+    list(FILTER tarn_iface_libs EXCLUDE REGEX "tarn_vector_utils_warnings")
+    set_property(TARGET tarn_vector_utils PROPERTY INTERFACE_LINK_LIBRARIES "${tarn_iface_libs}")
+endif()
+
+# Consumers see the target as tarn::vector_utils, the same name the alias
+# gives to an add_subdirectory build.
+set_target_properties(tarn_vector_utils PROPERTIES EXPORT_NAME vector_utils)
+
 install(TARGETS tarn_vector_utils
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES include/tarn_vector_utils.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    EXPORT tarn_vector_utils-targets
+    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+    RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/include/tarn_vector_utils.h"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+
+install(EXPORT tarn_vector_utils-targets
+    NAMESPACE tarn::
+    FILE tarn_vector_utils-targets.cmake
+    DESTINATION "${TARN_VECTOR_UTILS_INSTALL_CMAKEDIR}")
+
+configure_package_config_file(
+    "${CMAKE_CURRENT_LIST_DIR}/tarn_vector_utils-config.cmake.in"
+    "${PROJECT_BINARY_DIR}/tarn_vector_utils-config.cmake"
+    INSTALL_DESTINATION "${TARN_VECTOR_UTILS_INSTALL_CMAKEDIR}")
+# 1.x accepts any request for 1.y with y <= x; 2.0 would not satisfy 1.0.
+write_basic_package_version_file(
+    "${PROJECT_BINARY_DIR}/tarn_vector_utils-config-version.cmake"
+    VERSION "${PROJECT_VERSION}"
+    COMPATIBILITY SameMajorVersion)
+install(FILES
+    "${PROJECT_BINARY_DIR}/tarn_vector_utils-config.cmake"
+    "${PROJECT_BINARY_DIR}/tarn_vector_utils-config-version.cmake"
+    DESTINATION "${TARN_VECTOR_UTILS_INSTALL_CMAKEDIR}")
+
+# Build-tree package: find_package(tarn_vector_utils) with
+# tarn_vector_utils_DIR set to this build directory works without installing.
+export(EXPORT tarn_vector_utils-targets
+    NAMESPACE tarn::
+    FILE "${PROJECT_BINARY_DIR}/tarn_vector_utils-targets.cmake")
+
+# pkg-config. The directories may be given absolute; keep them as they are
+# then, and relative to ${prefix} otherwise.
+foreach(kind IN ITEMS LIBDIR INCLUDEDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+        set(tarn_pc_${kind} "${CMAKE_INSTALL_${kind}}")
+    else()
+        set(tarn_pc_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+    endif()
+endforeach()
+if(BUILD_SHARED_LIBS)
+    set(tarn_pc_CFLAGS_EXTRA " -DTARN_VECTOR_UTILS_SHARED")
+    set(tarn_pc_LIBS_PRIVATE "")
+else()
+    set(tarn_pc_CFLAGS_EXTRA "")
+    # A static archive leaves its own dependencies to the final link.
+    set(tarn_pc_LIBS_PRIVATE "Libs.private: -lstdc++ -lm\n")
+endif()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/tarn_vector_utils.pc.in"
+    "${PROJECT_BINARY_DIR}/tarn_vector_utils.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/tarn_vector_utils.pc"
+    DESTINATION "${TARN_VECTOR_UTILS_INSTALL_PKGCONFIGDIR}")

@@ -1,0 +1,52 @@
+# Debian package of the installed files (header, library, CMake package,
+# pkg-config file):
+#   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+#   cmake --build build-release && cd build-release && cpack -G DEB
+# The package installs under CMAKE_INSTALL_PREFIX, so the paths recorded in
+# tarn_vector_utils.pc stay true; /usr gives the usual Debian layout
+# (/usr/include, /usr/lib/<multiarch>/...).
+set(TARN_VECTOR_UTILS_PACKAGE_MAINTAINER "tarn_vector_utils developers <tarn-vector-utils@localhost>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "libtarn-vector-utils-dev")
+set(CPACK_PACKAGE_VENDOR "tarn")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "${TARN_VECTOR_UTILS_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
+if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    message(STATUS "tarn_vector_utils: a Debian package from this build installs under "
+                   "${CMAKE_INSTALL_PREFIX}; configure with -DCMAKE_INSTALL_PREFIX=/usr for the usual layout")
+endif()
+
+if(BUILD_SHARED_LIBS)
+    set(tarn_deb_kind "shared library (libtarn_vector_utils.so.${PROJECT_VERSION_MAJOR})")
+else()
+    set(tarn_deb_kind "static library (libtarn_vector_utils.a)")
+endif()
+# CPack puts the summary line first; this is the long description under it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"tarn_vector_utils offers vec2, vec3, vec4, mat3 and mat4 and the builders of
+a rendering pipeline (translation, scaling, rotations, lookAt, perspective,
+frustum, ortho). Results are bit-exact across compilers and flags. Matrices
+are column-major by default, ready for glUniformMatrix4fv.
+
+This package holds the header, the ${tarn_deb_kind},
+the CMake package (find_package(tarn_vector_utils)) and a pkg-config file.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "libdevel")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TARN_VECTOR_UTILS_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The header needs a C++17 standard library to compile against.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libstdc++-12-dev | libstdc++-dev")
+if(BUILD_SHARED_LIBS)
+    # Runtime dependencies (libc6, libstdc++6, libgcc-s1) from dpkg-shlibdeps,
+    # a shlibs file and the ldconfig trigger for the shared object.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+endif()
+
+include(CPack)
