@@ -57,8 +57,10 @@ export(EXPORT tarn_vector_utils-targets
     NAMESPACE tarn::
     FILE "${PROJECT_BINARY_DIR}/tarn_vector_utils-targets.cmake")
 
-# pkg-config. The directories may be given absolute; keep them as they are
-# then, and relative to ${prefix} otherwise.
+# pkg-config. The prefix is written at install time, so that
+# `cmake --install --prefix`, DESTDIR and cpack all give a .pc that points at
+# the files where they land. The directories may be given absolute; they are
+# kept as they are then, and taken relative to ${prefix} otherwise.
 foreach(kind IN ITEMS LIBDIR INCLUDEDIR)
     if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
         set(tarn_pc_${kind} "${CMAKE_INSTALL_${kind}}")
@@ -74,7 +76,13 @@ else()
     # A static archive leaves its own dependencies to the final link.
     set(tarn_pc_LIBS_PRIVATE "Libs.private: -lstdc++ -lm\n")
 endif()
+# Left for the install step to fill in.
+set(tarn_pc_PREFIX "@tarn_pc_PREFIX@")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/tarn_vector_utils.pc.in"
-    "${PROJECT_BINARY_DIR}/tarn_vector_utils.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/tarn_vector_utils.pc"
+    "${PROJECT_BINARY_DIR}/pkgconfig/tarn_vector_utils.pc.in" @ONLY)
+install(CODE "
+    set(tarn_pc_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(\"${PROJECT_BINARY_DIR}/pkgconfig/tarn_vector_utils.pc.in\"
+        \"${PROJECT_BINARY_DIR}/pkgconfig/tarn_vector_utils.pc\" @ONLY)")
+install(FILES "${PROJECT_BINARY_DIR}/pkgconfig/tarn_vector_utils.pc"
     DESTINATION "${TARN_VECTOR_UTILS_INSTALL_PKGCONFIGDIR}")

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Packaging: for a static and a shared build, install to a scratch prefix and
+# build and run the consumers (CMake package, pkg-config, add_subdirectory),
+# check the package version rules and the exported symbols, then build the
+# Debian package, install it, build the find_package consumer against
+# /usr and remove the package again.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -q --no-install-recommends \
+    g++ cmake make pkg-config binutils dpkg-dev file >/dev/null
+
+root=$PWD
+out=$root/build-ci/package
+rm -rf "$out"
+mkdir -p "$out"
+jobs=$(nproc)
+export CXXFLAGS="${CXXFLAGS:--Werror}"
+pkg=libtarn-vector-utils-dev
+echo "compiler: $(c++ --version | head -n 1); CXXFLAGS='$CXXFLAGS'; $(cmake --version | head -n 1)"
+
+known() { dpkg-query -W "$pkg" >/dev/null 2>&1; }
+if known; then
+    echo "$pkg is already known to dpkg on this machine; refusing to replace it" >&2
+    exit 1
+fi
+# Whatever happens, leave the machine without the package (removed and purged).
+cleanup() { if known; then dpkg --purge "$pkg" >/dev/null; fi; }
+trap cleanup EXIT
+
+for kind in static shared; do
+    shared=OFF
+    [ "$kind" = shared ] && shared=ON
+    build=$out/$kind
+    prefix=$out/$kind-prefix
+    echo "=== $kind library (BUILD_SHARED_LIBS=$shared)"
+
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=$shared \
+        -DCMAKE_INSTALL_PREFIX=/usr \
+        -DTARN_VECTOR_UTILS_BUILD_TESTS=OFF -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF >/dev/null
+    cmake --build "$build" -j "$jobs" >/dev/null
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+    (cd "$prefix" && find . -type f -o -type l | sort)
+
+    echo "--- find_package consumer"
+    cmake -S tests/consumers/find_package -B "$out/$kind-find" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_BUILD_TYPE=Release | grep 'tarn_vector_utils'
+    cmake --build "$out/$kind-find" -j "$jobs" >/dev/null
+    "$out/$kind-find/consumer"
+
+    echo "--- package version rules"
+    cmake -S tests/consumers/version_check -B "$out/$kind-version" -DCMAKE_PREFIX_PATH="$prefix" \
+        | grep 'request'
+
+    echo "--- build-tree package (no install)"
+    cmake -S tests/consumers/find_package -B "$out/$kind-buildtree" \
+        -Dtarn_vector_utils_DIR="$build" -DCMAKE_BUILD_TYPE=Release | grep 'tarn_vector_utils'
+    cmake --build "$out/$kind-buildtree" -j "$jobs" >/dev/null
+    "$out/$kind-buildtree/consumer"
+
+    echo "--- pkg-config consumer"
+    pcdir=$(dirname "$(find "$prefix" -name tarn_vector_utils.pc)")
+    cat "$pcdir/tarn_vector_utils.pc"
+    static_flag=""
+    [ "$kind" = static ] && static_flag=1
+    mkdir -p "$out/$kind-pc"
+    PKG_CONFIG_PATH="$pcdir" make -s -C tests/consumers/pkg_config OUT="$out/$kind-pc" \
+        STATIC="$static_flag" run
+
+    echo "--- add_subdirectory consumer (application built with -ffast-math)"
+    cmake -S tests/consumers/add_subdirectory -B "$out/$kind-subdir" -DBUILD_SHARED_LIBS=$shared \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$out/$kind-subdir" -j "$jobs" >/dev/null
+    "$out/$kind-subdir/consumer"
+
+    if [ "$kind" = shared ]; then
+        echo "--- shared object: SONAME and exported symbols"
+        so=$(find "$prefix" -name 'libtarn_vector_utils.so.1.*' -type f)
+        soname=$(objdump -p "$so" | awk '$1 == "SONAME" { print $2 }')
+        echo "SONAME $soname"
+        [ "$soname" = libtarn_vector_utils.so.1 ]
+        # Every exported definition must belong to the public API: namespace
+        # tarn or the std::hash specialisations for the vector types.
+        nm -D --defined-only "$so" | awk '{ print $3 }' | c++filt > "$out/exports.txt"
+        echo "$(wc -l < "$out/exports.txt") exported symbols"
+        if grep -v -E '^(tarn::|std::hash<tarn::vec[234]>::operator\(\))' "$out/exports.txt"; then
+            echo "symbols outside the public API are exported (above)" >&2
+            exit 1
+        fi
+        if grep -E 'anonymous namespace' "$out/exports.txt"; then exit 1; fi
+        ldd "$out/$kind-find/consumer" | grep tarn_vector_utils
+    fi
+
+    echo "--- Debian package"
+    (cd "$build" && cpack -G DEB >/dev/null)
+    deb=$(ls "$build"/${pkg}_*.deb)
+    dpkg-deb -f "$deb" Package Version Depends
+    dpkg -c "$deb" | awk '{ print $6 }'
+    dpkg -i "$deb" >/dev/null
+    for f in /usr/include/tarn_vector_utils.h \
+             /usr/lib/x86_64-linux-gnu/cmake/tarn_vector_utils/tarn_vector_utils-config.cmake \
+             /usr/lib/x86_64-linux-gnu/pkgconfig/tarn_vector_utils.pc; do
+        [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }
+    done
+    cmake -S tests/consumers/find_package -B "$out/$kind-deb" -DCMAKE_BUILD_TYPE=Release \
+        | grep 'tarn_vector_utils'
+    cmake --build "$out/$kind-deb" -j "$jobs" >/dev/null
+    "$out/$kind-deb/consumer"
+    [ "$(pkg-config --modversion tarn_vector_utils)" = 1.0.0 ]
+    dpkg -r "$pkg" >/dev/null
+    dpkg --purge "$pkg" >/dev/null
+    if [ -e /usr/include/tarn_vector_utils.h ] || known; then
+        echo "the package left files or dpkg records behind" >&2
+        exit 1
+    fi
+done
+
+echo "=== absolute CMAKE_INSTALL_LIBDIR and CMAKE_INSTALL_INCLUDEDIR"
+abs=$out/absolute-prefix
+cmake -S . -B "$out/absolute" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$abs" \
+    -DCMAKE_INSTALL_LIBDIR="$abs/libraries" -DCMAKE_INSTALL_INCLUDEDIR="$abs/headers" \
+    -DTARN_VECTOR_UTILS_BUILD_TESTS=OFF -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF >/dev/null
+cmake --build "$out/absolute" -j "$jobs" >/dev/null
+cmake --install "$out/absolute" >/dev/null
+grep -E '^(prefix|libdir|includedir)=' "$abs/libraries/pkgconfig/tarn_vector_utils.pc"
+[ "$(PKG_CONFIG_PATH="$abs/libraries/pkgconfig" pkg-config --cflags --libs tarn_vector_utils | xargs)" \
+    = "-I$abs/headers -L$abs/libraries -ltarn_vector_utils" ]
+mkdir -p "$out/absolute-pc"
+PKG_CONFIG_PATH="$abs/libraries/pkgconfig" make -s -C tests/consumers/pkg_config OUT="$out/absolute-pc" run
+cmake -S tests/consumers/find_package -B "$out/absolute-find" -DCMAKE_BUILD_TYPE=Release \
+    -Dtarn_vector_utils_DIR="$abs/libraries/cmake/tarn_vector_utils" | grep 'tarn_vector_utils'
+cmake --build "$out/absolute-find" -j "$jobs" >/dev/null
+"$out/absolute-find/consumer"
+echo "packaging checks passed"
