@@ -11,6 +11,13 @@
 #include <ostream>
 #include <stdexcept>
 
+// SSE2 is part of x86-64; the fast paths below give the same bits as the
+// portable code (only the payload of a NaN may differ).
+#if defined(__SSE2__) && !defined(TARN_VECTOR_UTILS_NO_SIMD)
+#define TARN_VU_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace tarn {
 
 namespace {
@@ -36,7 +43,7 @@ float quietNaN() {
 // the same math matrices is their transposes, and (A B)^T = B^T A^T, so the
 // row-major product is this kernel with the operands swapped; the products
 // a*b and b*a are the same float, so the bits match the row-major formula.
-void mul4ColumnMajor(float const* A, float const* B, float* R) {
+[[maybe_unused]] void mul4ColumnMajor(float const* A, float const* B, float* R) {
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             R[4 * j + i] = ((A[i] * B[4 * j] + A[i + 4] * B[4 * j + 1]) + A[i + 8] * B[4 * j + 2]) +
@@ -45,13 +52,161 @@ void mul4ColumnMajor(float const* A, float const* B, float* R) {
     }
 }
 
-void mul3ColumnMajor(float const* A, float const* B, float* R) {
+[[maybe_unused]] void mul3ColumnMajor(float const* A, float const* B, float* R) {
     for (int c = 0; c < 3; ++c) {
         for (int r = 0; r < 3; ++r) {
             R[3 * c + r] = (A[r] * B[3 * c] + A[r + 3] * B[3 * c + 1]) + A[r + 6] * B[3 * c + 2];
         }
     }
 }
+
+
+#ifdef TARN_VU_SSE2
+// The fast paths do, lane by lane, exactly the operations of the portable
+// formulas in the same order: products rounded on their own, sums left to
+// right, no fused multiply-add (-ffp-contract=off), no reciprocal estimates.
+// Loads and stores are unaligned: the API demands no alignment.
+
+// Lanes (i0, i1) of a, then (i2, i3) of b.
+#define TARN_VU_SHUF(a, b, i0, i1, i2, i3) _mm_shuffle_ps((a), (b), _MM_SHUFFLE(i3, i2, i1, i0))
+#define TARN_VU_SPLAT(a, i) TARN_VU_SHUF(a, a, i, i, i, i)
+
+// Three floats into lanes 0..2; lane 3 is +0. Reads exactly three floats.
+inline __m128 load3(float const* p) {
+    __m128 const xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<double const*>(p)));
+    return _mm_movelh_ps(xy, _mm_load_ss(p + 2));
+}
+inline void store3(float* p, __m128 v) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(p), v);
+    _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
+}
+inline __m128 fromVec3(vec3 const& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+inline vec3 toVec3(__m128 v) {
+    float t[4];
+    _mm_storeu_ps(t, v);
+    return vec3(t[0], t[1], t[2]);
+}
+inline vec4 toVec4(__m128 v) {
+    float t[4];
+    _mm_storeu_ps(t, v);
+    return vec4(t[0], t[1], t[2], t[3]);
+}
+
+// The sign bits of lanes 1 and 3, and of lanes 0 and 2.
+inline __m128 signsOdd() { return _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, 0, INT32_MIN)); }
+inline __m128 signsEven() { return _mm_castsi128_ps(_mm_setr_epi32(INT32_MIN, 0, INT32_MIN, 0)); }
+
+// One column of the column-major product: ((a0 b0 + a1 b1) + a2 b2) + a3 b3.
+inline __m128 combine4(__m128 a0, __m128 a1, __m128 a2, __m128 a3, __m128 b0, __m128 b1, __m128 b2,
+                       __m128 b3) {
+    __m128 r = _mm_add_ps(_mm_mul_ps(a0, b0), _mm_mul_ps(a1, b1));
+    r = _mm_add_ps(r, _mm_mul_ps(a2, b2));
+    return _mm_add_ps(r, _mm_mul_ps(a3, b3));
+}
+
+// mul4ColumnMajor with A fully loaded before R is written, and column j of B
+// read before column j of R: R may be A or B.
+inline void mul4Sse(float const* A, float const* B, float* R) {
+    __m128 const a0 = _mm_loadu_ps(A), a1 = _mm_loadu_ps(A + 4);
+    __m128 const a2 = _mm_loadu_ps(A + 8), a3 = _mm_loadu_ps(A + 12);
+    for (int j = 0; j < 4; ++j) {
+        float const* b = B + 4 * j;
+        _mm_storeu_ps(R + 4 * j, combine4(a0, a1, a2, a3, _mm_set1_ps(b[0]), _mm_set1_ps(b[1]),
+                                          _mm_set1_ps(b[2]), _mm_set1_ps(b[3])));
+    }
+}
+
+// The same product on matrices held in registers (flat vectors 0..3).
+inline void mul4Regs(__m128 const* A, __m128 const* B, __m128* R) {
+    for (int j = 0; j < 4; ++j) {
+        R[j] = combine4(A[0], A[1], A[2], A[3], TARN_VU_SPLAT(B[j], 0), TARN_VU_SPLAT(B[j], 1),
+                        TARN_VU_SPLAT(B[j], 2), TARN_VU_SPLAT(B[j], 3));
+    }
+}
+
+inline void transpose4(__m128* v) { _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]); }
+
+// The three flat triples of a 3x3 array, lane 3 unused. Reads exactly nine floats.
+inline void load3x3(float const* A, __m128& a0, __m128& a1, __m128& a2) {
+    a0 = _mm_loadu_ps(A);
+    a1 = _mm_loadu_ps(A + 3);
+    __m128 const t = _mm_loadu_ps(A + 5);
+    a2 = TARN_VU_SHUF(t, t, 1, 2, 3, 3);
+}
+// Writes exactly nine floats; the overlapping stores run in order.
+inline void store3x3(float* R, __m128 r0, __m128 r1, __m128 r2) {
+    _mm_storeu_ps(R, r0);
+    _mm_storeu_ps(R + 3, r1);
+    store3(R + 6, r2);
+}
+
+// (a0 b0 + a1 b1) + a2 b2.
+inline __m128 combine3(__m128 a0, __m128 a1, __m128 a2, __m128 b0, __m128 b1, __m128 b2) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, b0), _mm_mul_ps(a1, b1)), _mm_mul_ps(a2, b2));
+}
+
+// mul3ColumnMajor; everything is read before R is written, so R may be A or B.
+inline void mul3Sse(float const* A, float const* B, float* R) {
+    __m128 a0, a1, a2;
+    load3x3(A, a0, a1, a2);
+    __m128 const r0 = combine3(a0, a1, a2, _mm_set1_ps(B[0]), _mm_set1_ps(B[1]), _mm_set1_ps(B[2]));
+    __m128 const r1 = combine3(a0, a1, a2, _mm_set1_ps(B[3]), _mm_set1_ps(B[4]), _mm_set1_ps(B[5]));
+    __m128 const r2 = combine3(a0, a1, a2, _mm_set1_ps(B[6]), _mm_set1_ps(B[7]), _mm_set1_ps(B[8]));
+    store3x3(R, r0, r1, r2);
+}
+
+// The math columns of a 3x3 array in the given mode.
+inline void columns3(float const* M, bool columnMajor, __m128& c0, __m128& c1, __m128& c2) {
+    if (columnMajor) {
+        load3x3(M, c0, c1, c2);
+        return;
+    }
+    __m128 const r0 = _mm_loadu_ps(M), r1 = _mm_loadu_ps(M + 3), r2 = _mm_loadu_ps(M + 5);
+    __m128 const t = _mm_unpacklo_ps(r0, r1);  // m0 m3 m1 m4
+    __m128 const u = _mm_unpackhi_ps(r0, r1);  // m2 m5 m3 m6
+    c0 = TARN_VU_SHUF(t, r2, 0, 1, 1, 1);      // m0 m3 m6
+    c1 = TARN_VU_SHUF(t, r2, 2, 3, 2, 2);      // m1 m4 m7
+    c2 = TARN_VU_SHUF(u, r2, 0, 1, 3, 3);      // m2 m5 m8
+}
+
+// v / norm(v) for v in lanes 0..2 (lane 3 +0): the square root of a float
+// taken in double and narrowed is sqrtss, for every input.
+inline __m128 normalize3(__m128 v) {
+    __m128 const q = _mm_mul_ps(v, v);
+    __m128 const s =
+        _mm_add_ss(_mm_add_ss(q, TARN_VU_SPLAT(q, 1)), _mm_movehl_ps(q, q));
+    __m128 const n = _mm_sqrt_ss(s);
+    return _mm_div_ps(v, TARN_VU_SPLAT(n, 0));
+}
+
+// a x b: (a b.yzx - a.yzx b).yzx has lanes (ay bz - az by, az bx - ax bz,
+// ax by - ay bx), the products in the order of the portable formula.
+inline __m128 cross3(__m128 a, __m128 b) {
+    __m128 const ayzx = TARN_VU_SHUF(a, a, 1, 2, 0, 3);
+    __m128 const byzx = TARN_VU_SHUF(b, b, 1, 2, 0, 3);
+    __m128 const t = _mm_sub_ps(_mm_mul_ps(a, byzx), _mm_mul_ps(ayzx, b));
+    return TARN_VU_SHUF(t, t, 1, 2, 0, 3);
+}
+
+// The flat vectors of the matrix whose math rows are lanes 0..2 of a, b, c
+// and (0, 0, 0, 1), per the mode. Lanes 3 of a, b, c are ignored (they may
+// hold NaN) and become +0.
+inline void rowsMatrixRegs(__m128 a, __m128 b, __m128 c, bool columnMajor, __m128* R) {
+    __m128 const xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    R[0] = _mm_and_ps(a, xyz);
+    R[1] = _mm_and_ps(b, xyz);
+    R[2] = _mm_and_ps(c, xyz);
+    R[3] = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    if (columnMajor) transpose4(R);
+}
+
+inline void storeMat4(float* d, __m128 const* R) {
+    _mm_storeu_ps(d, R[0]);
+    _mm_storeu_ps(d + 4, R[1]);
+    _mm_storeu_ps(d + 8, R[2]);
+    _mm_storeu_ps(d + 12, R[3]);
+}
+#endif  // TARN_VU_SSE2
 
 }  // namespace
 
@@ -232,7 +387,11 @@ float dot(vec3 a, vec3 b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
 float dot(vec4 a, vec4 b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
 
 vec3 cross(vec3 a, vec3 b) {
+#ifdef TARN_VU_SSE2
+    return toVec3(cross3(fromVec3(a), fromVec3(b)));
+#else
     return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+#endif
 }
 
 float norm(vec3 v) {
@@ -244,8 +403,21 @@ float norm(vec4 v) {
     return static_cast<float>(std::sqrt(static_cast<double>(s)));
 }
 
+#ifdef TARN_VU_SSE2
+vec3 normalize(vec3 v) { return toVec3(normalize3(fromVec3(v))); }
+vec4 normalize(vec4 v) {
+    __m128 const p = _mm_setr_ps(v.x, v.y, v.z, v.w);
+    __m128 const q = _mm_mul_ps(p, p);
+    __m128 const hi = _mm_movehl_ps(q, q);
+    __m128 s = _mm_add_ss(_mm_add_ss(q, TARN_VU_SPLAT(q, 1)), hi);
+    s = _mm_add_ss(s, TARN_VU_SPLAT(hi, 1));
+    __m128 const n = _mm_sqrt_ss(s);
+    return toVec4(_mm_div_ps(p, TARN_VU_SPLAT(n, 0)));
+}
+#else
 vec3 normalize(vec3 v) { return v / norm(v); }
 vec4 normalize(vec4 v) { return v / norm(v); }
+#endif
 
 std::ostream& operator<<(std::ostream& os, vec2 const& v) {
     os << "(" << v.x << ", " << v.y << ")";
@@ -309,17 +481,38 @@ mat4 mat4::operator+(mat4 const& o) const {
     return r;
 }
 
+#ifdef TARN_VU_SSE2
+#define TARN_VU_MUL4 mul4Sse
+#define TARN_VU_MUL3 mul3Sse
+#else
+#define TARN_VU_MUL4 mul4ColumnMajor
+#define TARN_VU_MUL3 mul3ColumnMajor
+#endif
+
 mat4 mat4::operator*(mat4 const& o) const {
     mat4 r;
     if (_automaticTranspose)
-        mul4ColumnMajor(data, o.data, r.data);
+        TARN_VU_MUL4(data, o.data, r.data);
     else
-        mul4ColumnMajor(o.data, data, r.data);
+        TARN_VU_MUL4(o.data, data, r.data);
     return r;
 }
 
 vec4 mat4::operator*(vec4 const& v) const {
     float const* M = data;
+#ifdef TARN_VU_SSE2
+    if (_automaticTranspose) {
+        return toVec4(combine4(_mm_loadu_ps(M), _mm_loadu_ps(M + 4), _mm_loadu_ps(M + 8),
+                               _mm_loadu_ps(M + 12), _mm_set1_ps(v.x), _mm_set1_ps(v.y),
+                               _mm_set1_ps(v.z), _mm_set1_ps(v.w)));
+    }
+    // Row i times v, then the four products of each row summed in order.
+    __m128 const x = _mm_loadu_ps(&v.x);
+    __m128 p[4] = {_mm_mul_ps(_mm_loadu_ps(M), x), _mm_mul_ps(_mm_loadu_ps(M + 4), x),
+                   _mm_mul_ps(_mm_loadu_ps(M + 8), x), _mm_mul_ps(_mm_loadu_ps(M + 12), x)};
+    transpose4(p);
+    return toVec4(_mm_add_ps(_mm_add_ps(_mm_add_ps(p[0], p[1]), p[2]), p[3]));
+#else
     if (_automaticTranspose) {
         return vec4(((M[0] * v.x + M[4] * v.y) + M[8] * v.z) + M[12] * v.w,
                     ((M[1] * v.x + M[5] * v.y) + M[9] * v.z) + M[13] * v.w,
@@ -330,6 +523,7 @@ vec4 mat4::operator*(vec4 const& v) const {
                 ((M[4] * v.x + M[5] * v.y) + M[6] * v.z) + M[7] * v.w,
                 ((M[8] * v.x + M[9] * v.y) + M[10] * v.z) + M[11] * v.w,
                 ((M[12] * v.x + M[13] * v.y) + M[14] * v.z) + M[15] * v.w);
+#endif
 }
 
 mat3 mat3::operator+(mat3 const& o) const {
@@ -341,20 +535,26 @@ mat3 mat3::operator+(mat3 const& o) const {
 mat3 mat3::operator*(mat3 const& o) const {
     mat3 r;
     if (_automaticTranspose)
-        mul3ColumnMajor(data, o.data, r.data);
+        TARN_VU_MUL3(data, o.data, r.data);
     else
-        mul3ColumnMajor(o.data, data, r.data);
+        TARN_VU_MUL3(o.data, data, r.data);
     return r;
 }
 
 vec3 mat3::operator*(vec3 const& v) const {
     float const* M = data;
+#ifdef TARN_VU_SSE2
+    __m128 c0, c1, c2;
+    columns3(M, _automaticTranspose, c0, c1, c2);
+    return toVec3(combine3(c0, c1, c2, _mm_set1_ps(v.x), _mm_set1_ps(v.y), _mm_set1_ps(v.z)));
+#else
     if (_automaticTranspose) {
         return vec3((M[0] * v.x + M[3] * v.y) + M[6] * v.z, (M[1] * v.x + M[4] * v.y) + M[7] * v.z,
                     (M[2] * v.x + M[5] * v.y) + M[8] * v.z);
     }
     return vec3((M[0] * v.x + M[1] * v.y) + M[2] * v.z, (M[3] * v.x + M[4] * v.y) + M[5] * v.z,
                 (M[6] * v.x + M[7] * v.y) + M[8] * v.z);
+#endif
 }
 
 mat4 transpose(mat4 const& m) {
@@ -369,6 +569,67 @@ mat3 transpose(mat3 const& m) {
     return mat3(d[0], d[3], d[6], d[1], d[4], d[7], d[2], d[5], d[8]);
 }
 
+#ifdef TARN_VU_SSE2
+// The portable inverse below, four results per vector. The expressions of
+// the shape ((-a)b + de) - gh are computed as ((-a)b - (-d)e) + (-g)h, the
+// same bits (x + y is x - (-y), and (-a)b is -(ab)), so one lane pattern
+// (ab - de) + gh serves all sixteen, with a, d, g sign-flipped in the lanes
+// of that shape.
+mat4 inverse(mat4 const& M) {
+    __m128 const r0 = _mm_loadu_ps(M.data), r1 = _mm_loadu_ps(M.data + 4);
+    __m128 const r2 = _mm_loadu_ps(M.data + 8), r3 = _mm_loadu_ps(M.data + 12);
+
+    // Minors (s0, s1, s2, s3), (c0, c1, c2, c3) and (c4, c5, s4, s5).
+    __m128 const s03 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r0, r0, 0, 0, 0, 1), TARN_VU_SHUF(r1, r1, 1, 2, 3, 2)),
+                                  _mm_mul_ps(TARN_VU_SHUF(r0, r0, 1, 2, 3, 2), TARN_VU_SHUF(r1, r1, 0, 0, 0, 1)));
+    __m128 const c03 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r2, r2, 0, 0, 0, 1), TARN_VU_SHUF(r3, r3, 1, 2, 3, 2)),
+                                  _mm_mul_ps(TARN_VU_SHUF(r2, r2, 1, 2, 3, 2), TARN_VU_SHUF(r3, r3, 0, 0, 0, 1)));
+    __m128 const x45 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r2, r0, 1, 2, 1, 2), TARN_VU_SHUF(r3, r1, 3, 3, 3, 3)),
+                                  _mm_mul_ps(TARN_VU_SHUF(r2, r0, 3, 3, 3, 3), TARN_VU_SHUF(r3, r1, 1, 2, 1, 2)));
+
+    // det = ((((s0 c5 - s1 c4) + s2 c3) + s3 c2) - s4 c1) + s5 c0.
+    __m128 const p1 = _mm_mul_ps(s03, TARN_VU_SHUF(x45, c03, 1, 0, 3, 2));  // s0c5 s1c4 s2c3 s3c2
+    __m128 const p2 = _mm_mul_ps(x45, TARN_VU_SHUF(c03, c03, 0, 0, 1, 0));  // - - s4c1 s5c0
+    __m128 det = _mm_sub_ps(TARN_VU_SPLAT(p1, 0), TARN_VU_SPLAT(p1, 1));
+    det = _mm_add_ps(det, TARN_VU_SPLAT(p1, 2));
+    det = _mm_add_ps(det, TARN_VU_SPLAT(p1, 3));
+    det = _mm_sub_ps(det, TARN_VU_SPLAT(p2, 2));
+    det = _mm_add_ps(det, TARN_VU_SPLAT(p2, 3));
+    __m128 const inv = _mm_div_ps(_mm_set1_ps(1.0f), det);
+
+    // Dk = (ck, ck, sk, sk).
+    __m128 const d0 = TARN_VU_SHUF(c03, s03, 0, 0, 0, 0);
+    __m128 const d1 = TARN_VU_SHUF(c03, s03, 1, 1, 1, 1);
+    __m128 const d2 = TARN_VU_SHUF(c03, s03, 2, 2, 2, 2);
+    __m128 const d3 = TARN_VU_SHUF(c03, s03, 3, 3, 3, 3);
+    __m128 const d4 = TARN_VU_SHUF(x45, x45, 0, 0, 2, 2);
+    __m128 const d5 = TARN_VU_SHUF(x45, x45, 1, 1, 3, 3);
+
+    // Kk = (m[4+k], m[k], m[12+k], m[8+k]).
+    __m128 const t0 = _mm_unpacklo_ps(r1, r0), t1 = _mm_unpacklo_ps(r3, r2);
+    __m128 const u0 = _mm_unpackhi_ps(r1, r0), u1 = _mm_unpackhi_ps(r3, r2);
+    __m128 const k0 = _mm_movelh_ps(t0, t1), k1 = _mm_movehl_ps(t1, t0);
+    __m128 const k2 = _mm_movelh_ps(u0, u1), k3 = _mm_movehl_ps(u1, u0);
+    __m128 const odd = signsOdd(), even = signsEven();
+    __m128 const k0o = _mm_xor_ps(k0, odd), k1o = _mm_xor_ps(k1, odd), k3o = _mm_xor_ps(k3, odd);
+    __m128 const k2o = _mm_xor_ps(k2, odd);
+    __m128 const k0e = _mm_xor_ps(k0, even), k1e = _mm_xor_ps(k1, even), k2e = _mm_xor_ps(k2, even);
+    __m128 const k3e = _mm_xor_ps(k3, even);
+
+    mat4 r;
+    float* o = r.data;
+    __m128 v;
+    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k1o, d5), _mm_mul_ps(k2o, d4)), _mm_mul_ps(k3o, d3));
+    _mm_storeu_ps(o, _mm_mul_ps(v, inv));
+    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0e, d5), _mm_mul_ps(k2e, d2)), _mm_mul_ps(k3e, d1));
+    _mm_storeu_ps(o + 4, _mm_mul_ps(v, inv));
+    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0o, d4), _mm_mul_ps(k1o, d2)), _mm_mul_ps(k3o, d0));
+    _mm_storeu_ps(o + 8, _mm_mul_ps(v, inv));
+    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0e, d3), _mm_mul_ps(k1e, d1)), _mm_mul_ps(k2e, d0));
+    _mm_storeu_ps(o + 12, _mm_mul_ps(v, inv));
+    return r;
+}
+#else
 mat4 inverse(mat4 const& M) {
     float const m0 = M.data[0], m1 = M.data[1], m2 = M.data[2], m3 = M.data[3];
     float const m4 = M.data[4], m5 = M.data[5], m6 = M.data[6], m7 = M.data[7];
@@ -412,7 +673,41 @@ mat4 inverse(mat4 const& M) {
     o[15] = ((m8 * s3 - m9 * s1) + m10 * s0) * inv;
     return r;
 }
+#endif
 
+#ifdef TARN_VU_SSE2
+// The portable inverse below, by flat triples. With a, b two triples of the
+// flat array, f(a, b) = a.yxx b.zzy - a.zzy b.yxx; f(m3..5, m6..8) is
+// (c0, c3, c6), f(m0..2, m6..8) is (c1, c4, c7), f(m0..2, m3..5) is
+// (c2, c5, c8), each product and difference as in the portable code.
+mat3 inverse(mat3 const& M) {
+    __m128 a0, a1, a2;
+    load3x3(M.data, a0, a1, a2);
+    __m128 const a0yxx = TARN_VU_SHUF(a0, a0, 1, 0, 0, 0), a0zzy = TARN_VU_SHUF(a0, a0, 2, 2, 1, 1);
+    __m128 const a1yxx = TARN_VU_SHUF(a1, a1, 1, 0, 0, 0), a1zzy = TARN_VU_SHUF(a1, a1, 2, 2, 1, 1);
+    __m128 const a2yxx = TARN_VU_SHUF(a2, a2, 1, 0, 0, 0), a2zzy = TARN_VU_SHUF(a2, a2, 2, 2, 1, 1);
+    __m128 const f12 = _mm_sub_ps(_mm_mul_ps(a1yxx, a2zzy), _mm_mul_ps(a1zzy, a2yxx));  // c0 c3 c6
+    __m128 const f02 = _mm_sub_ps(_mm_mul_ps(a0yxx, a2zzy), _mm_mul_ps(a0zzy, a2yxx));  // c1 c4 c7
+    __m128 const f01 = _mm_sub_ps(_mm_mul_ps(a0yxx, a1zzy), _mm_mul_ps(a0zzy, a1yxx));  // c2 c5 c8
+
+    // det = (c0 m0 - c1 m3) + c2 m6, in lane 0.
+    __m128 const det =
+        _mm_add_ss(_mm_sub_ss(_mm_mul_ss(f12, a0), _mm_mul_ss(f02, a1)), _mm_mul_ss(f01, a2));
+    if (_mm_cvtss_f32(det) == 0.0f) {
+        float const n = quietNaN();
+        return mat3(n, n, n, n, n, n, n, n, n);
+    }
+    // (c0, c1, c2, c3) and (c4, c5, c6, c7), odd lanes negated, then c8.
+    __m128 const lo = TARN_VU_SHUF(_mm_unpacklo_ps(f12, f02), _mm_unpacklo_ps(f01, f12), 0, 1, 0, 3);
+    __m128 const mid = TARN_VU_SHUF(_mm_unpacklo_ps(f02, f01), _mm_unpackhi_ps(f12, f02), 2, 3, 0, 1);
+    __m128 const d = TARN_VU_SPLAT(det, 0);
+    mat3 r;
+    _mm_storeu_ps(r.data, _mm_div_ps(_mm_xor_ps(lo, signsOdd()), d));
+    _mm_storeu_ps(r.data + 4, _mm_div_ps(_mm_xor_ps(mid, signsOdd()), d));
+    _mm_store_ss(r.data + 8, _mm_div_ss(_mm_movehl_ps(f01, f01), det));
+    return r;
+}
+#else
 mat3 inverse(mat3 const& M) {
     float const m0 = M.data[0], m1 = M.data[1], m2 = M.data[2];
     float const m3 = M.data[3], m4 = M.data[4], m5 = M.data[5];
@@ -443,6 +738,7 @@ mat3 inverse(mat3 const& M) {
     return mat3(c0 / det, (-c1) / det, c2 / det, (-c3) / det, c4 / det, (-c5) / det, c6 / det,
                 (-c7) / det, c8 / det);
 }
+#endif
 
 namespace {
 template <int N>
@@ -567,7 +863,7 @@ mat4 ortho(float const& left, float const& right, float const& bottom, float con
 
 namespace {
 // The matrix whose math rows are a, b, c and (0, 0, 0, 1), per the mode.
-mat4 rowsMatrix(vec3 const& a, vec3 const& b, vec3 const& c) {
+[[maybe_unused]] mat4 rowsMatrix(vec3 const& a, vec3 const& b, vec3 const& c) {
     bool const cm = _automaticTranspose;
     mat4 r = zeroMatrix();
     vec3 const* rows[3] = {&a, &b, &c};
@@ -582,11 +878,35 @@ mat4 rowsMatrix(vec3 const& a, vec3 const& b, vec3 const& c) {
 }  // namespace
 
 mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 up) {
+#ifdef TARN_VU_SSE2
+    __m128 const e = load3(&eye.x);
+    __m128 const zAxis = normalize3(_mm_sub_ps(e, load3(&center.x)));
+    __m128 const xAxis = normalize3(cross3(fromVec3(up), zAxis));
+    __m128 const yAxis = cross3(zAxis, xAxis);
+    bool const cm = _automaticTranspose;
+    __m128 R[4], Tr[4], out[4];
+    rowsMatrixRegs(xAxis, yAxis, zAxis, cm, R);
+    // T(-eye): the identity with math column 3 = (-eye, 1).
+    __m128 const one = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    Tr[0] = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    Tr[1] = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+    Tr[2] = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f);
+    Tr[3] = _mm_or_ps(_mm_xor_ps(e, _mm_setr_ps(-0.0f, -0.0f, -0.0f, 0.0f)), one);
+    if (!cm) transpose4(Tr);
+    if (cm)
+        mul4Regs(R, Tr, out);
+    else
+        mul4Regs(Tr, R, out);
+    mat4 r;
+    storeMat4(r.data, out);
+    return r;
+#else
     vec3 const zAxis = normalize(eye - center);
     vec3 const xAxis = normalize(cross(up, zAxis));
     vec3 const yAxis = cross(zAxis, xAxis);
     mat4 const R = rowsMatrix(xAxis, yAxis, zAxis);
     return R * T(-eye.x, -eye.y, -eye.z);
+#endif
 }
 
 mat4 lookAt(float const& eyeX, float const& eyeY, float const& eyeZ, float const& centerX,
@@ -602,11 +922,43 @@ mat4 arbRotate(vec3 const& axis, float const& angle) {
         if (axis.z > 0.0f) return Rz(angle);
         return Rz(-angle);
     }
+#ifdef TARN_VU_SSE2
+    __m128 const u = normalize3(load3(&axis.x));
+    __m128 const v = normalize3(cross3(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u));
+    __m128 const w = cross3(u, v);
+    bool const cm = _automaticTranspose;
+    __m128 B[4], Bt[4], X[4], P[4], out[4];
+    rowsMatrixRegs(u, v, w, cm, B);
+    for (int k = 0; k < 4; ++k) Bt[k] = B[k];
+    transpose4(Bt);
+    // Rx(angle): c at flat 5 and 10, -s at flat 9 in column-major mode (at
+    // flat 6 in row-major mode) and its negation at the other.
+    float const c = std::cos(angle);
+    float const s = std::sin(angle);
+    float const ns = -s;
+    float const s9 = cm ? ns : s;
+    float const s6 = -s9;
+    X[0] = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    X[1] = _mm_setr_ps(0.0f, c, s6, 0.0f);
+    X[2] = _mm_setr_ps(0.0f, s9, c, 0.0f);
+    X[3] = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    if (cm) {
+        mul4Regs(Bt, X, P);
+        mul4Regs(P, B, out);
+    } else {
+        mul4Regs(X, Bt, P);
+        mul4Regs(B, P, out);
+    }
+    mat4 r;
+    storeMat4(r.data, out);
+    return r;
+#else
     vec3 const u = normalize(axis);
     vec3 const v = normalize(cross(vec3(0.0f, 0.0f, 1.0f), u));
     vec3 const w = cross(u, v);
     mat4 const B = rowsMatrix(u, v, w);
     return (transpose(B) * Rx(angle)) * B;
+#endif
 }
 
 void orthoNormalizeMatrix(mat4& m) {
