@@ -42,11 +42,18 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TARN_VECTOR_UTILS_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The header needs a C++17 standard library to compile against.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libstdc++-12-dev | libstdc++-dev")
+# Strips the shared object (static archives are left alone).
+set(CPACK_STRIP_FILES ON)
 if(BUILD_SHARED_LIBS)
-    # Runtime dependencies (libc6, libstdc++6, libgcc-s1) from dpkg-shlibdeps,
-    # a shlibs file and the ldconfig trigger for the shared object.
+    # Runtime dependencies (libstdc++6, libgcc-s1, ...) from dpkg-shlibdeps.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+    # A shlibs file for packages built against this one, and the ldconfig
+    # trigger (rather than maintainer scripts calling ldconfig).
+    set(tarn_deb_control "${PROJECT_BINARY_DIR}/debian-control")
+    file(WRITE "${tarn_deb_control}/shlibs"
+        "libtarn_vector_utils ${PROJECT_VERSION_MAJOR} ${CPACK_PACKAGE_NAME} (>= ${PROJECT_VERSION})\n")
+    file(WRITE "${tarn_deb_control}/triggers" "activate-noawait ldconfig\n")
+    set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${tarn_deb_control}/shlibs;${tarn_deb_control}/triggers")
 endif()
 
 include(CPack)
