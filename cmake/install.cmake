@@ -9,17 +9,6 @@ set(TARN_VECTOR_UTILS_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
     CACHE STRING "Where tarn_vector_utils.pc goes (relative to the prefix, or absolute)")
 mark_as_advanced(TARN_VECTOR_UTILS_INSTALL_CMAKEDIR TARN_VECTOR_UTILS_INSTALL_PKGCONFIGDIR)
 
-# The warnings helper is linked as a private $<BUILD_INTERFACE:...>; for a
-# static library CMake still records it as a link-only entry of the interface,
-# which would drag an internal target into the build-tree export. An INTERFACE
-# target that only carries compile options adds nothing to a consumer's link,
-# so the entry is dropped here; the library itself still compiles with it.
-get_target_property(tarn_iface_libs tarn_vector_utils INTERFACE_LINK_LIBRARIES)
-if(tarn_iface_libs)
-    list(FILTER tarn_iface_libs EXCLUDE REGEX "tarn_vector_utils_warnings")
-    set_property(TARGET tarn_vector_utils PROPERTY INTERFACE_LINK_LIBRARIES "${tarn_iface_libs}")
-endif()
-
 # Consumers see the target as tarn::vector_utils, the same name the alias
 # gives to an add_subdirectory build.
 set_target_properties(tarn_vector_utils PROPERTIES EXPORT_NAME vector_utils)
