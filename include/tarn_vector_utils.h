@@ -333,6 +333,23 @@ TARN_VECTOR_UTILS_API std::ostream& operator<<(std::ostream& os, mat3 const& m);
 TARN_VECTOR_UTILS_API std::ostream& operator<<(std::ostream& os, mat4 const& m);
 
 // ===========================================================================
+// Batches
+//
+// The matrix products above applied to whole arrays in one call, with the
+// bits of the single forms. No alignment is demanded and n may be 0. out may
+// be the very array of an input (in place), but must not overlap one
+// partially.
+// ===========================================================================
+
+// out[i] = m * in[i] for i < n, as mat4 * vec4 in the current mode.
+TARN_VECTOR_UTILS_API void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n);
+// out[i] = m * in[i] for i < n, as mat3 * vec3 in the current mode.
+TARN_VECTOR_UTILS_API void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n);
+// out[i] = a[i] * b[i] for i < n, the math product in the current mode.
+TARN_VECTOR_UTILS_API void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n);
+TARN_VECTOR_UTILS_API void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n);
+
+// ===========================================================================
 // Builders
 //
 // Each returns the same math matrix in either mode, placed per the mode.
@@ -418,6 +435,10 @@ using tarn::hash_combine;
 using tarn::setAutomaticTranspose;
 using tarn::transpose;
 using tarn::inverse;
+using tarn::transformVec4s;
+using tarn::transformVec3s;
+using tarn::multiplyMat4s;
+using tarn::multiplyMat3s;
 using tarn::identityMatrix;
 using tarn::T;
 using tarn::S;

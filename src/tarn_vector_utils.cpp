@@ -104,27 +104,47 @@ inline __m128 combine4(__m128 a0, __m128 a1, __m128 a2, __m128 a3, __m128 b0, __
     return _mm_add_ps(r, _mm_mul_ps(a3, b3));
 }
 
-// mul4ColumnMajor with A fully loaded before R is written, and column j of B
-// read before column j of R: R may be A or B.
-inline void mul4Sse(float const* A, float const* B, float* R) {
-    __m128 const a0 = _mm_loadu_ps(A), a1 = _mm_loadu_ps(A + 4);
-    __m128 const a2 = _mm_loadu_ps(A + 8), a3 = _mm_loadu_ps(A + 12);
-    for (int j = 0; j < 4; ++j) {
-        float const* b = B + 4 * j;
-        _mm_storeu_ps(R + 4 * j, combine4(a0, a1, a2, a3, _mm_set1_ps(b[0]), _mm_set1_ps(b[1]),
-                                          _mm_set1_ps(b[2]), _mm_set1_ps(b[3])));
-    }
+// A 4x4 array held in registers: flat vectors 0..3 (the columns of a
+// column-major matrix). Kept unrolled so that it stays in registers.
+struct Regs4 {
+    __m128 v0, v1, v2, v3;
+};
+
+inline Regs4 load4x4(float const* A) {
+    return Regs4{_mm_loadu_ps(A), _mm_loadu_ps(A + 4), _mm_loadu_ps(A + 8), _mm_loadu_ps(A + 12)};
+}
+inline void store4x4(float* d, Regs4 const& R) {
+    _mm_storeu_ps(d, R.v0);
+    _mm_storeu_ps(d + 4, R.v1);
+    _mm_storeu_ps(d + 8, R.v2);
+    _mm_storeu_ps(d + 12, R.v3);
+}
+inline Regs4 transpose4(Regs4 R) {
+    _MM_TRANSPOSE4_PS(R.v0, R.v1, R.v2, R.v3);
+    return R;
 }
 
-// The same product on matrices held in registers (flat vectors 0..3).
-inline void mul4Regs(__m128 const* A, __m128 const* B, __m128* R) {
-    for (int j = 0; j < 4; ++j) {
-        R[j] = combine4(A[0], A[1], A[2], A[3], TARN_VU_SPLAT(B[j], 0), TARN_VU_SPLAT(B[j], 1),
-                        TARN_VU_SPLAT(B[j], 2), TARN_VU_SPLAT(B[j], 3));
-    }
+// Column j of A * B, with column j of B given as four floats in memory.
+inline __m128 column4(Regs4 const& A, float const* b) {
+    return combine4(A.v0, A.v1, A.v2, A.v3, _mm_set1_ps(b[0]), _mm_set1_ps(b[1]), _mm_set1_ps(b[2]),
+                    _mm_set1_ps(b[3]));
+}
+// ... and given as a register.
+inline __m128 column4(Regs4 const& A, __m128 b) {
+    return combine4(A.v0, A.v1, A.v2, A.v3, TARN_VU_SPLAT(b, 0), TARN_VU_SPLAT(b, 1),
+                    TARN_VU_SPLAT(b, 2), TARN_VU_SPLAT(b, 3));
 }
 
-inline void transpose4(__m128* v) { _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]); }
+// mul4ColumnMajor into registers; nothing is written, so the caller may
+// store the result over A or B.
+inline Regs4 mul4Sse(float const* A, float const* B) {
+    Regs4 const a = load4x4(A);
+    return Regs4{column4(a, B), column4(a, B + 4), column4(a, B + 8), column4(a, B + 12)};
+}
+// The same product of arrays held in registers.
+inline Regs4 mul4Regs(Regs4 const& A, Regs4 const& B) {
+    return Regs4{column4(A, B.v0), column4(A, B.v1), column4(A, B.v2), column4(A, B.v3)};
+}
 
 // The three flat triples of a 3x3 array, lane 3 unused. Reads exactly nine floats.
 inline void load3x3(float const* A, __m128& a0, __m128& a1, __m128& a2) {
@@ -145,14 +165,13 @@ inline __m128 combine3(__m128 a0, __m128 a1, __m128 a2, __m128 b0, __m128 b1, __
     return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, b0), _mm_mul_ps(a1, b1)), _mm_mul_ps(a2, b2));
 }
 
-// mul3ColumnMajor; everything is read before R is written, so R may be A or B.
-inline void mul3Sse(float const* A, float const* B, float* R) {
+// mul3ColumnMajor into registers (lane 3 unused).
+inline void mul3Sse(float const* A, float const* B, __m128* R) {
     __m128 a0, a1, a2;
     load3x3(A, a0, a1, a2);
-    __m128 const r0 = combine3(a0, a1, a2, _mm_set1_ps(B[0]), _mm_set1_ps(B[1]), _mm_set1_ps(B[2]));
-    __m128 const r1 = combine3(a0, a1, a2, _mm_set1_ps(B[3]), _mm_set1_ps(B[4]), _mm_set1_ps(B[5]));
-    __m128 const r2 = combine3(a0, a1, a2, _mm_set1_ps(B[6]), _mm_set1_ps(B[7]), _mm_set1_ps(B[8]));
-    store3x3(R, r0, r1, r2);
+    R[0] = combine3(a0, a1, a2, _mm_set1_ps(B[0]), _mm_set1_ps(B[1]), _mm_set1_ps(B[2]));
+    R[1] = combine3(a0, a1, a2, _mm_set1_ps(B[3]), _mm_set1_ps(B[4]), _mm_set1_ps(B[5]));
+    R[2] = combine3(a0, a1, a2, _mm_set1_ps(B[6]), _mm_set1_ps(B[7]), _mm_set1_ps(B[8]));
 }
 
 // The math columns of a 3x3 array in the given mode.
@@ -188,23 +207,13 @@ inline __m128 cross3(__m128 a, __m128 b) {
     return TARN_VU_SHUF(t, t, 1, 2, 0, 3);
 }
 
-// The flat vectors of the matrix whose math rows are lanes 0..2 of a, b, c
-// and (0, 0, 0, 1), per the mode. Lanes 3 of a, b, c are ignored (they may
-// hold NaN) and become +0.
-inline void rowsMatrixRegs(__m128 a, __m128 b, __m128 c, bool columnMajor, __m128* R) {
+// The matrix whose math rows are lanes 0..2 of a, b, c and (0, 0, 0, 1), as
+// stored in row-major mode (transpose it for column-major). Lanes 3 of a, b,
+// c are ignored (they may hold NaN) and become +0.
+inline Regs4 rowsRegs(__m128 a, __m128 b, __m128 c) {
     __m128 const xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-    R[0] = _mm_and_ps(a, xyz);
-    R[1] = _mm_and_ps(b, xyz);
-    R[2] = _mm_and_ps(c, xyz);
-    R[3] = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
-    if (columnMajor) transpose4(R);
-}
-
-inline void storeMat4(float* d, __m128 const* R) {
-    _mm_storeu_ps(d, R[0]);
-    _mm_storeu_ps(d + 4, R[1]);
-    _mm_storeu_ps(d + 8, R[2]);
-    _mm_storeu_ps(d + 12, R[3]);
+    return Regs4{_mm_and_ps(a, xyz), _mm_and_ps(b, xyz), _mm_and_ps(c, xyz),
+                 _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f)};
 }
 #endif  // TARN_VU_SSE2
 
@@ -481,21 +490,22 @@ mat4 mat4::operator+(mat4 const& o) const {
     return r;
 }
 
-#ifdef TARN_VU_SSE2
-#define TARN_VU_MUL4 mul4Sse
-#define TARN_VU_MUL3 mul3Sse
-#else
-#define TARN_VU_MUL4 mul4ColumnMajor
-#define TARN_VU_MUL3 mul3ColumnMajor
-#endif
-
 mat4 mat4::operator*(mat4 const& o) const {
+#ifdef TARN_VU_SSE2
+    // Computed in full before the result is constructed: the identity the
+    // constructor writes is then dead and never stored.
+    Regs4 const R = _automaticTranspose ? mul4Sse(data, o.data) : mul4Sse(o.data, data);
+    mat4 r;
+    store4x4(r.data, R);
+    return r;
+#else
     mat4 r;
     if (_automaticTranspose)
-        TARN_VU_MUL4(data, o.data, r.data);
+        mul4ColumnMajor(data, o.data, r.data);
     else
-        TARN_VU_MUL4(o.data, data, r.data);
+        mul4ColumnMajor(o.data, data, r.data);
     return r;
+#endif
 }
 
 vec4 mat4::operator*(vec4 const& v) const {
@@ -508,10 +518,10 @@ vec4 mat4::operator*(vec4 const& v) const {
     }
     // Row i times v, then the four products of each row summed in order.
     __m128 const x = _mm_loadu_ps(&v.x);
-    __m128 p[4] = {_mm_mul_ps(_mm_loadu_ps(M), x), _mm_mul_ps(_mm_loadu_ps(M + 4), x),
-                   _mm_mul_ps(_mm_loadu_ps(M + 8), x), _mm_mul_ps(_mm_loadu_ps(M + 12), x)};
-    transpose4(p);
-    return toVec4(_mm_add_ps(_mm_add_ps(_mm_add_ps(p[0], p[1]), p[2]), p[3]));
+    Regs4 const p = transpose4(Regs4{_mm_mul_ps(_mm_loadu_ps(M), x), _mm_mul_ps(_mm_loadu_ps(M + 4), x),
+                                     _mm_mul_ps(_mm_loadu_ps(M + 8), x),
+                                     _mm_mul_ps(_mm_loadu_ps(M + 12), x)});
+    return toVec4(_mm_add_ps(_mm_add_ps(_mm_add_ps(p.v0, p.v1), p.v2), p.v3));
 #else
     if (_automaticTranspose) {
         return vec4(((M[0] * v.x + M[4] * v.y) + M[8] * v.z) + M[12] * v.w,
@@ -533,12 +543,23 @@ mat3 mat3::operator+(mat3 const& o) const {
 }
 
 mat3 mat3::operator*(mat3 const& o) const {
+#ifdef TARN_VU_SSE2
+    __m128 R[3];
+    if (_automaticTranspose)
+        mul3Sse(data, o.data, R);
+    else
+        mul3Sse(o.data, data, R);
+    mat3 r;
+    store3x3(r.data, R[0], R[1], R[2]);
+    return r;
+#else
     mat3 r;
     if (_automaticTranspose)
-        TARN_VU_MUL3(data, o.data, r.data);
+        mul3ColumnMajor(data, o.data, r.data);
     else
-        TARN_VU_MUL3(o.data, data, r.data);
+        mul3ColumnMajor(o.data, data, r.data);
     return r;
+#endif
 }
 
 vec3 mat3::operator*(vec3 const& v) const {
@@ -554,6 +575,68 @@ vec3 mat3::operator*(vec3 const& v) const {
     }
     return vec3((M[0] * v.x + M[1] * v.y) + M[2] * v.z, (M[3] * v.x + M[4] * v.y) + M[5] * v.z,
                 (M[6] * v.x + M[7] * v.y) + M[8] * v.z);
+#endif
+}
+
+// ===========================================================================
+// Batches
+// ===========================================================================
+
+void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
+#ifdef TARN_VU_SSE2
+    // The math columns, loaded once; each output is read in full before it
+    // is written, so out may be in.
+    Regs4 c = load4x4(m.data);
+    if (!_automaticTranspose) c = transpose4(c);
+    for (std::size_t i = 0; i < n; ++i) _mm_storeu_ps(&out[i].x, column4(c, &in[i].x));
+#else
+    for (std::size_t i = 0; i < n; ++i) out[i] = m * in[i];
+#endif
+}
+
+void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
+#ifdef TARN_VU_SSE2
+    __m128 c0, c1, c2;
+    columns3(m.data, _automaticTranspose, c0, c1, c2);
+    for (std::size_t i = 0; i < n; ++i) {
+        __m128 const r =
+            combine3(c0, c1, c2, _mm_set1_ps(in[i].x), _mm_set1_ps(in[i].y), _mm_set1_ps(in[i].z));
+        store3(&out[i].x, r);
+    }
+#else
+    for (std::size_t i = 0; i < n; ++i) out[i] = m * in[i];
+#endif
+}
+
+void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
+#ifdef TARN_VU_SSE2
+    // Each product is read in full before it is stored: out may be a or b.
+    if (_automaticTranspose) {
+        for (std::size_t i = 0; i < n; ++i) store4x4(out[i].data, mul4Sse(a[i].data, b[i].data));
+    } else {
+        for (std::size_t i = 0; i < n; ++i) store4x4(out[i].data, mul4Sse(b[i].data, a[i].data));
+    }
+#else
+    for (std::size_t i = 0; i < n; ++i) out[i] = a[i] * b[i];
+#endif
+}
+
+void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n) {
+#ifdef TARN_VU_SSE2
+    __m128 R[3];
+    if (_automaticTranspose) {
+        for (std::size_t i = 0; i < n; ++i) {
+            mul3Sse(a[i].data, b[i].data, R);
+            store3x3(out[i].data, R[0], R[1], R[2]);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            mul3Sse(b[i].data, a[i].data, R);
+            store3x3(out[i].data, R[0], R[1], R[2]);
+        }
+    }
+#else
+    for (std::size_t i = 0; i < n; ++i) out[i] = a[i] * b[i];
 #endif
 }
 
@@ -883,22 +966,16 @@ mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 up) {
     __m128 const zAxis = normalize3(_mm_sub_ps(e, load3(&center.x)));
     __m128 const xAxis = normalize3(cross3(fromVec3(up), zAxis));
     __m128 const yAxis = cross3(zAxis, xAxis);
-    bool const cm = _automaticTranspose;
-    __m128 R[4], Tr[4], out[4];
-    rowsMatrixRegs(xAxis, yAxis, zAxis, cm, R);
-    // T(-eye): the identity with math column 3 = (-eye, 1).
-    __m128 const one = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
-    Tr[0] = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f);
-    Tr[1] = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
-    Tr[2] = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f);
-    Tr[3] = _mm_or_ps(_mm_xor_ps(e, _mm_setr_ps(-0.0f, -0.0f, -0.0f, 0.0f)), one);
-    if (!cm) transpose4(Tr);
-    if (cm)
-        mul4Regs(R, Tr, out);
-    else
-        mul4Regs(Tr, R, out);
+    Regs4 const rows = rowsRegs(xAxis, yAxis, zAxis);
+    // T(-eye) in column-major storage: the identity with column 3 = (-eye, 1).
+    Regs4 const t{_mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f), _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f),
+                  _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f),
+                  _mm_or_ps(_mm_xor_ps(e, _mm_setr_ps(-0.0f, -0.0f, -0.0f, 0.0f)),
+                            _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f))};
+    Regs4 const out = _automaticTranspose ? mul4Regs(transpose4(rows), t)
+                                          : mul4Regs(transpose4(t), rows);
     mat4 r;
-    storeMat4(r.data, out);
+    store4x4(r.data, out);
     return r;
 #else
     vec3 const zAxis = normalize(eye - center);
@@ -927,10 +1004,11 @@ mat4 arbRotate(vec3 const& axis, float const& angle) {
     __m128 const v = normalize3(cross3(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u));
     __m128 const w = cross3(u, v);
     bool const cm = _automaticTranspose;
-    __m128 B[4], Bt[4], X[4], P[4], out[4];
-    rowsMatrixRegs(u, v, w, cm, B);
-    for (int k = 0; k < 4; ++k) Bt[k] = B[k];
-    transpose4(Bt);
+    // B and transpose(B) as stored in the current mode.
+    Regs4 const rows = rowsRegs(u, v, w);
+    Regs4 const cols = transpose4(rows);
+    Regs4 const B = cm ? cols : rows;
+    Regs4 const Bt = cm ? rows : cols;
     // Rx(angle): c at flat 5 and 10, -s at flat 9 in column-major mode (at
     // flat 6 in row-major mode) and its negation at the other.
     float const c = std::cos(angle);
@@ -938,19 +1016,11 @@ mat4 arbRotate(vec3 const& axis, float const& angle) {
     float const ns = -s;
     float const s9 = cm ? ns : s;
     float const s6 = -s9;
-    X[0] = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f);
-    X[1] = _mm_setr_ps(0.0f, c, s6, 0.0f);
-    X[2] = _mm_setr_ps(0.0f, s9, c, 0.0f);
-    X[3] = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
-    if (cm) {
-        mul4Regs(Bt, X, P);
-        mul4Regs(P, B, out);
-    } else {
-        mul4Regs(X, Bt, P);
-        mul4Regs(B, P, out);
-    }
+    Regs4 const X{_mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f), _mm_setr_ps(0.0f, c, s6, 0.0f),
+                  _mm_setr_ps(0.0f, s9, c, 0.0f), _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f)};
+    Regs4 const out = cm ? mul4Regs(mul4Regs(Bt, X), B) : mul4Regs(B, mul4Regs(X, Bt));
     mat4 r;
-    storeMat4(r.data, out);
+    store4x4(r.data, out);
     return r;
 #else
     vec3 const u = normalize(axis);
