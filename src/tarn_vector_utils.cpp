@@ -73,14 +73,28 @@ float quietNaN() {
 
 // Three floats into lanes 0..2; lane 3 is +0. Reads exactly three floats.
 inline __m128 load3(float const* p) {
-    __m128 const xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<double const*>(p)));
-    return _mm_movelh_ps(xy, _mm_load_ss(p + 2));
+    double xy;
+    std::memcpy(&xy, p, sizeof xy);
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(p + 2));
 }
 inline void store3(float* p, __m128 v) {
-    _mm_storel_pi(reinterpret_cast<__m64*>(p), v);
+    double const xy = _mm_cvtsd_f64(_mm_castps_pd(v));
+    std::memcpy(p, &xy, sizeof xy);
     _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
 }
-inline __m128 fromVec3(vec3 const& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+// Written so that a vec3 or vec4 passed in registers (x, y in one, z, w in
+// the next) is combined with one movlhps, without a trip through the stack.
+inline __m128 fromVec3(vec3 const& v) {
+    double xy;
+    std::memcpy(&xy, &v.x, sizeof xy);
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set_ss(v.z));
+}
+inline __m128 fromVec4(vec4 const& v) {
+    double xy, zw;
+    std::memcpy(&xy, &v.x, sizeof xy);
+    std::memcpy(&zw, &v.z, sizeof zw);
+    return _mm_castpd_ps(_mm_unpacklo_pd(_mm_set_sd(xy), _mm_set_sd(zw)));
+}
 inline vec3 toVec3(__m128 v) {
     float t[4];
     _mm_storeu_ps(t, v);
@@ -129,21 +143,12 @@ inline __m128 column4(Regs4 const& A, float const* b) {
     return combine4(A.v0, A.v1, A.v2, A.v3, _mm_set1_ps(b[0]), _mm_set1_ps(b[1]), _mm_set1_ps(b[2]),
                     _mm_set1_ps(b[3]));
 }
-// ... and given as a register.
-inline __m128 column4(Regs4 const& A, __m128 b) {
-    return combine4(A.v0, A.v1, A.v2, A.v3, TARN_VU_SPLAT(b, 0), TARN_VU_SPLAT(b, 1),
-                    TARN_VU_SPLAT(b, 2), TARN_VU_SPLAT(b, 3));
-}
 
 // mul4ColumnMajor into registers; nothing is written, so the caller may
 // store the result over A or B.
 inline Regs4 mul4Sse(float const* A, float const* B) {
     Regs4 const a = load4x4(A);
     return Regs4{column4(a, B), column4(a, B + 4), column4(a, B + 8), column4(a, B + 12)};
-}
-// The same product of arrays held in registers.
-inline Regs4 mul4Regs(Regs4 const& A, Regs4 const& B) {
-    return Regs4{column4(A, B.v0), column4(A, B.v1), column4(A, B.v2), column4(A, B.v3)};
 }
 
 // The three flat triples of a 3x3 array, lane 3 unused. Reads exactly nine floats.
@@ -415,7 +420,7 @@ float norm(vec4 v) {
 #ifdef TARN_VU_SSE2
 vec3 normalize(vec3 v) { return toVec3(normalize3(fromVec3(v))); }
 vec4 normalize(vec4 v) {
-    __m128 const p = _mm_setr_ps(v.x, v.y, v.z, v.w);
+    __m128 const p = fromVec4(v);
     __m128 const q = _mm_mul_ps(p, p);
     __m128 const hi = _mm_movehl_ps(q, q);
     __m128 s = _mm_add_ss(_mm_add_ss(q, TARN_VU_SPLAT(q, 1)), hi);
@@ -517,7 +522,7 @@ vec4 mat4::operator*(vec4 const& v) const {
                                _mm_set1_ps(v.z), _mm_set1_ps(v.w)));
     }
     // Row i times v, then the four products of each row summed in order.
-    __m128 const x = _mm_loadu_ps(&v.x);
+    __m128 const x = fromVec4(v);
     Regs4 const p = transpose4(Regs4{_mm_mul_ps(_mm_loadu_ps(M), x), _mm_mul_ps(_mm_loadu_ps(M + 4), x),
                                      _mm_mul_ps(_mm_loadu_ps(M + 8), x),
                                      _mm_mul_ps(_mm_loadu_ps(M + 12), x)});
@@ -966,14 +971,24 @@ mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 up) {
     __m128 const zAxis = normalize3(_mm_sub_ps(e, load3(&center.x)));
     __m128 const xAxis = normalize3(cross3(fromVec3(up), zAxis));
     __m128 const yAxis = cross3(zAxis, xAxis);
-    Regs4 const rows = rowsRegs(xAxis, yAxis, zAxis);
-    // T(-eye) in column-major storage: the identity with column 3 = (-eye, 1).
-    Regs4 const t{_mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f), _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f),
-                  _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f),
-                  _mm_or_ps(_mm_xor_ps(e, _mm_setr_ps(-0.0f, -0.0f, -0.0f, 0.0f)),
-                            _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f))};
-    Regs4 const out = _automaticTranspose ? mul4Regs(transpose4(rows), t)
-                                          : mul4Regs(transpose4(t), rows);
+    // R * T(-eye), the columns of R times the elements of T. The bits of a
+    // math product do not depend on the mode, so it is formed column-major and
+    // transposed for row-major storage. Multiplications by 1 are exact and
+    // dropped; those by 0 stay (they turn inf and NaN into NaN), and so do the
+    // additions of +0 (they turn -0 into +0). Column 3 of R is (0, 0, 0, 1).
+    Regs4 const R = transpose4(rowsRegs(xAxis, yAxis, zAxis));
+    __m128 const zero = _mm_setzero_ps();
+    __m128 const e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    __m128 const ne = _mm_xor_ps(e, _mm_set1_ps(-0.0f));
+    __m128 const z0 = _mm_mul_ps(R.v0, zero), z1 = _mm_mul_ps(R.v1, zero);
+    __m128 const z2 = _mm_mul_ps(R.v2, zero);
+    Regs4 out{_mm_add_ps(_mm_add_ps(_mm_add_ps(R.v0, z1), z2), zero),
+              _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, R.v1), z2), zero),
+              _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), R.v2), zero),
+              _mm_add_ps(combine3(R.v0, R.v1, R.v2, TARN_VU_SPLAT(ne, 0), TARN_VU_SPLAT(ne, 1),
+                                  TARN_VU_SPLAT(ne, 2)),
+                         e3)};
+    if (!_automaticTranspose) out = transpose4(out);
     mat4 r;
     store4x4(r.data, out);
     return r;
@@ -1000,25 +1015,42 @@ mat4 arbRotate(vec3 const& axis, float const& angle) {
         return Rz(-angle);
     }
 #ifdef TARN_VU_SSE2
+    float const c = std::cos(angle);
+    float const s = std::sin(angle);
     __m128 const u = normalize3(load3(&axis.x));
     __m128 const v = normalize3(cross3(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u));
     __m128 const w = cross3(u, v);
-    bool const cm = _automaticTranspose;
-    // B and transpose(B) as stored in the current mode.
+    // (transpose(B) Rx) B, formed column-major (the bits of a math product do
+    // not depend on the mode) and transposed for row-major storage. Stored
+    // column-major, transpose(B) is the rows u, v, w, (0, 0, 0, 1) of B. Rx has
+    // the columns (1, 0, 0, 0), (0, c, s, 0), (0, -s, c, 0), (0, 0, 0, 1).
+    // Multiplications by 1 are exact and dropped; those by 0 stay (they turn
+    // inf and NaN into NaN), and so do the additions of +0 (-0 becomes +0).
     Regs4 const rows = rowsRegs(u, v, w);
-    Regs4 const cols = transpose4(rows);
-    Regs4 const B = cm ? cols : rows;
-    Regs4 const Bt = cm ? rows : cols;
-    // Rx(angle): c at flat 5 and 10, -s at flat 9 in column-major mode (at
-    // flat 6 in row-major mode) and its negation at the other.
-    float const c = std::cos(angle);
-    float const s = std::sin(angle);
-    float const ns = -s;
-    float const s9 = cm ? ns : s;
-    float const s6 = -s9;
-    Regs4 const X{_mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f), _mm_setr_ps(0.0f, c, s6, 0.0f),
-                  _mm_setr_ps(0.0f, s9, c, 0.0f), _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f)};
-    Regs4 const out = cm ? mul4Regs(mul4Regs(Bt, X), B) : mul4Regs(B, mul4Regs(X, Bt));
+    __m128 const zero = _mm_setzero_ps();
+    __m128 const e3 = rows.v3;
+    __m128 const z0 = _mm_mul_ps(rows.v0, zero), z1 = _mm_mul_ps(rows.v1, zero);
+    __m128 const z2 = _mm_mul_ps(rows.v2, zero);
+    __m128 const C = _mm_set1_ps(c), S = _mm_set1_ps(s), NS = _mm_set1_ps(-s);
+    Regs4 const P{_mm_add_ps(_mm_add_ps(_mm_add_ps(rows.v0, z1), z2), zero),
+                  _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, _mm_mul_ps(rows.v1, C)), _mm_mul_ps(rows.v2, S)),
+                             zero),
+                  _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, _mm_mul_ps(rows.v1, NS)), _mm_mul_ps(rows.v2, C)),
+                             zero),
+                  _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), z2), e3)};
+    // Then P B: element (k, j) of B is lane j of row k; row 3 is (0, 0, 0, 1).
+    __m128 const p3z = _mm_mul_ps(P.v3, zero);
+    Regs4 out{_mm_add_ps(combine3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 0), TARN_VU_SPLAT(rows.v1, 0),
+                                  TARN_VU_SPLAT(rows.v2, 0)),
+                         p3z),
+              _mm_add_ps(combine3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 1), TARN_VU_SPLAT(rows.v1, 1),
+                                  TARN_VU_SPLAT(rows.v2, 1)),
+                         p3z),
+              _mm_add_ps(combine3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 2), TARN_VU_SPLAT(rows.v1, 2),
+                                  TARN_VU_SPLAT(rows.v2, 2)),
+                         p3z),
+              _mm_add_ps(combine3(P.v0, P.v1, P.v2, zero, zero, zero), P.v3)};
+    if (!_automaticTranspose) out = transpose4(out);
     mat4 r;
     store4x4(r.data, out);
     return r;
