@@ -179,12 +179,13 @@ char const* gMode = "cm";
 
 struct Line {
     std::string s;
-    Line(char const* op, int k) {
+    Line(char const* op, int k) : Line(op, std::to_string(k)) {}
+    Line(char const* op, std::string const& c) {
         s = op;
         s += ' ';
         s += gMode;
         s += ' ';
-        s += std::to_string(k);
+        s += c;
         s += ':';
     }
     ~Line() {
@@ -693,6 +694,92 @@ void builders(u64 seed) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Batches: each element printed, with whether it has the single form's bits
+// ("=" or "!="; two NaN count as equal).
+// ---------------------------------------------------------------------------
+
+bool sameFloat(float a, float b) {
+    return bitsOf(a) == bitsOf(b) || (isNaNBits(bitsOf(a)) && isNaNBits(bitsOf(b)));
+}
+template <std::size_t N>
+bool sameArray(float const (&a)[N], float const (&b)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!sameFloat(a[i], b[i])) return false;
+    return true;
+}
+bool sameVec(tarn::vec4 const& a, tarn::vec4 const& b) {
+    return sameFloat(a.x, b.x) && sameFloat(a.y, b.y) && sameFloat(a.z, b.z) && sameFloat(a.w, b.w);
+}
+bool sameVec(tarn::vec3 const& a, tarn::vec3 const& b) {
+    return sameFloat(a.x, b.x) && sameFloat(a.y, b.y) && sameFloat(a.z, b.z);
+}
+
+// Case "n.i": element i of a batch of n.
+std::string caseName(std::size_t n, std::size_t i) {
+    return std::to_string(n) + "." + std::to_string(i);
+}
+
+void batches(u64 seed) {
+    Rng r(seed);
+    std::size_t const sizes[] = {0, 1, 2, 3, 4, 5, 8, 13};
+    int k = 0;
+    for (std::size_t n : sizes) {
+        tarn::mat4 const m4 = rm4(r, k);
+        tarn::mat3 const m3 = rm3(r, k);
+        tarn::vec4 v4[13];
+        tarn::vec3 v3[13];
+        tarn::mat4 a4[13], b4[13];
+        tarn::mat3 a3[13], b3[13];
+        for (std::size_t i = 0; i < n; ++i) {
+            v4[i] = rv4(r, k);
+            v3[i] = rv3(r, k);
+            a4[i] = rm4(r, k);
+            b4[i] = rm4(r, k);
+            a3[i] = rm3(r, k);
+            b3[i] = rm3(r, k);
+        }
+        tarn::vec4 o4[13];
+        tarn::vec3 o3[13];
+        tarn::mat4 p4[13], q4[13];
+        tarn::mat3 p3[13], q3[13];
+        tarn::transformVec4s(m4, v4, o4, n);
+        tarn::transformVec3s(m3, v3, o3, n);
+        tarn::multiplyMat4s(a4, b4, p4, n);
+        tarn::multiplyMat3s(a3, b3, p3, n);
+        // In place: the output is an input.
+        tarn::vec4 i4[13];
+        tarn::vec3 i3[13];
+        for (std::size_t i = 0; i < n; ++i) {
+            i4[i] = v4[i];
+            i3[i] = v3[i];
+            q4[i] = b4[i];
+            q3[i] = a3[i];
+        }
+        tarn::transformVec4s(m4, i4, i4, n);
+        tarn::transformVec3s(m3, i3, i3, n);
+        tarn::multiplyMat4s(a4, q4, q4, n);
+        tarn::multiplyMat3s(q3, b3, q3, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string const c = caseName(n, i);
+            tarn::vec4 const s4 = m4 * v4[i];
+            tarn::vec3 const s3 = m3 * v3[i];
+            tarn::mat4 const t4 = a4[i] * b4[i];
+            tarn::mat3 const t3 = a3[i] * b3[i];
+            Line("transformVec4s", c).v(o4[i]).word(sameVec(o4[i], s4) ? "=" : "!=");
+            Line("transformVec3s", c).v(o3[i]).word(sameVec(o3[i], s3) ? "=" : "!=");
+            Line("multiplyMat4s", c).m(p4[i]).word(sameArray(p4[i].data, t4.data) ? "=" : "!=");
+            Line("multiplyMat3s", c).m(p3[i]).word(sameArray(p3[i].data, t3.data) ? "=" : "!=");
+            Line("batch_in_place", c)
+                .word(sameVec(i4[i], s4) ? "=" : "!=")
+                .word(sameVec(i3[i], s3) ? "=" : "!=")
+                .word(sameArray(q4[i].data, t4.data) ? "=" : "!=")
+                .word(sameArray(q3[i].data, t3.data) ? "=" : "!=");
+        }
+        ++k;
+    }
+}
+
 // The demonstration's chains of products, transposes and inverses.
 void demoChain() {
     tarn::mat4 const f = tarn::frustum(-1.0f, 1.0f, -1.0f, 1.0f, 0.5f, 30.0f);
@@ -716,6 +803,7 @@ void runAll() {
     matrixInverse3(0x1008);
     builders(0x1009);
     demoChain();
+    batches(0x100a);
 }
 
 }  // namespace
