@@ -153,6 +153,24 @@ Record work(u64 seed) {
         orthoNormalizeMatrix(o);
         out.m(o);
 
+        // Batches, of a size that changes with k, one of them in place.
+        std::size_t const n = static_cast<std::size_t>(k) + 1;
+        tarn::vec4 vs[9], vo[9];
+        tarn::vec3 ws[9], wo[9];
+        tarn::mat4 as[9], mo[9];
+        tarn::mat3 cs[9], co[9];
+        for (std::size_t i = 0; i < n; ++i) {
+            vs[i] = r.v4();
+            ws[i] = r.v3();
+            as[i] = r.m4();
+            cs[i] = r.m3();
+        }
+        transformVec4s(A, vs, vo, n);
+        transformVec3s(C, ws, ws, n);
+        multiplyMat4s(as, as, mo, n);
+        multiplyMat3s(cs, cs, co, n);
+        for (std::size_t i = 0; i < n; ++i) out.v(vo[i]), out.v(ws[i]), out.m(mo[i]), out.m(co[i]);
+
         tarn::mat4 E = A;
         E[static_cast<unsigned long>(k)] = s;
         E[{static_cast<unsigned long>(k % 4), 3ul}] = s;
