@@ -138,10 +138,20 @@ inline Regs4 transpose4(Regs4 R) {
     return R;
 }
 
-// Column j of A * B, with column j of B given as four floats in memory.
+// Column j of A * B, with column j of B given as a register ...
+inline __m128 column4(Regs4 const& A, __m128 b) {
+    return combine4(A.v0, A.v1, A.v2, A.v3, TARN_VU_SPLAT(b, 0), TARN_VU_SPLAT(b, 1),
+                    TARN_VU_SPLAT(b, 2), TARN_VU_SPLAT(b, 3));
+}
+// ... or as four floats in memory: broadcast from memory where AVX makes
+// that a plain load, else one load and four shuffles.
 inline __m128 column4(Regs4 const& A, float const* b) {
+#ifdef __AVX__
     return combine4(A.v0, A.v1, A.v2, A.v3, _mm_set1_ps(b[0]), _mm_set1_ps(b[1]), _mm_set1_ps(b[2]),
                     _mm_set1_ps(b[3]));
+#else
+    return column4(A, _mm_loadu_ps(b));
+#endif
 }
 
 // mul4ColumnMajor into registers; nothing is written, so the caller may
@@ -517,9 +527,7 @@ vec4 mat4::operator*(vec4 const& v) const {
     float const* M = data;
 #ifdef TARN_VU_SSE2
     if (_automaticTranspose) {
-        return toVec4(combine4(_mm_loadu_ps(M), _mm_loadu_ps(M + 4), _mm_loadu_ps(M + 8),
-                               _mm_loadu_ps(M + 12), _mm_set1_ps(v.x), _mm_set1_ps(v.y),
-                               _mm_set1_ps(v.z), _mm_set1_ps(v.w)));
+        return toVec4(column4(load4x4(M), &v.x));
     }
     // Row i times v, then the four products of each row summed in order.
     __m128 const x = fromVec4(v);
@@ -593,7 +601,16 @@ void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
     // is written, so out may be in.
     Regs4 c = load4x4(m.data);
     if (!_automaticTranspose) c = transpose4(c);
-    for (std::size_t i = 0; i < n; ++i) _mm_storeu_ps(&out[i].x, column4(c, &in[i].x));
+    // Two at a time, both read before either is written (in place stays
+    // correct, and no load waits behind a store to a possibly equal address).
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128 const r0 = column4(c, &in[i].x);
+        __m128 const r1 = column4(c, &in[i + 1].x);
+        _mm_storeu_ps(&out[i].x, r0);
+        _mm_storeu_ps(&out[i + 1].x, r1);
+    }
+    if (i < n) _mm_storeu_ps(&out[i].x, column4(c, &in[i].x));
 #else
     for (std::size_t i = 0; i < n; ++i) out[i] = m * in[i];
 #endif

@@ -1,0 +1,63 @@
+// Shared inputs and registration for the comparison benchmark. Every library
+// reads the same floats; each one keeps them in its own types.
+#ifndef TARN_BENCH_COMMON_H
+#define TARN_BENCH_COMMON_H
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Small cases rotate through this many inputs (a power of two), so nothing is
+// constant-folded and the working set stays in L1.
+constexpr std::size_t kPool = 256;
+constexpr std::size_t kMask = kPool - 1;
+
+// Pools, column-major where a matrix: kPool entries each.
+extern float const* const mat4A;   // 16 floats per entry, well conditioned
+extern float const* const mat4B;
+extern float const* const mat3A;   // 9 floats per entry
+extern float const* const mat3B;
+extern float const* const vec4s;   // 4 floats per entry
+extern float const* const vec3A;   // 3 floats per entry
+extern float const* const vec3B;
+extern float const* const eyes;    // 3 floats per entry
+extern float const* const centers;
+extern float const* const ups;
+extern float const* const angles;  // radians
+extern float const* const fovyDeg; // 30..90 degrees
+extern float const* const aspects;
+extern float const* const nears;
+extern float const* const fars;
+
+// Buffers of the batch cases, shared by all libraries: 64-byte aligned, grown
+// to n vec4 (or mat4) on first need and filled once, so a run that skips the
+// big sizes never allocates them.
+float* batchVec4In(std::size_t n);
+float* batchVec4Out(std::size_t n);
+float* batchMat4A(std::size_t n);
+float* batchMat4B(std::size_t n);
+float* batchMat4Out(std::size_t n);
+void addBatchSizes(benchmark::internal::Benchmark* b);  // 1 K, 64 K and 4 M entries
+
+// One case: the operation (row of the report) and the library (column).
+struct Case {
+    std::string op;
+    std::string lib;
+    void (*fn)(benchmark::State&);
+    bool batch;
+};
+void add(std::vector<Case>& cases, char const* op, char const* lib, void (*fn)(benchmark::State&),
+         bool batch = false);
+
+void registerTarn(std::vector<Case>& cases);
+void registerGlm(std::vector<Case>& cases);
+void registerEigen(std::vector<Case>& cases);
+void registerCglm(std::vector<Case>& cases);
+
+}  // namespace bench
+
+#endif

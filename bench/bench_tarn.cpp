@@ -1,0 +1,216 @@
+// This library, linked as a user links it.
+#define TARN_VECTOR_UTILS_NO_GLOBAL_NAMES
+#include <tarn_vector_utils.h>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "bench_common.h"
+
+namespace bench {
+namespace {
+
+using tarn::mat3;
+using tarn::mat4;
+using tarn::vec3;
+using tarn::vec4;
+
+struct Pools {
+    mat4 a4[kPool], b4[kPool];
+    mat3 a3[kPool], b3[kPool];
+    vec4 v4[kPool];
+    vec3 u[kPool], w[kPool], eye[kPool], center[kPool], up[kPool];
+    Pools() {
+        for (std::size_t k = 0; k < kPool; ++k) {
+            std::memcpy(a4[k].data, mat4A + 16 * k, sizeof a4[k].data);
+            std::memcpy(b4[k].data, mat4B + 16 * k, sizeof b4[k].data);
+            std::memcpy(a3[k].data, mat3A + 9 * k, sizeof a3[k].data);
+            std::memcpy(b3[k].data, mat3B + 9 * k, sizeof b3[k].data);
+            v4[k] = vec4(vec4s[4 * k], vec4s[4 * k + 1], vec4s[4 * k + 2], vec4s[4 * k + 3]);
+            u[k] = vec3(vec3A[3 * k], vec3A[3 * k + 1], vec3A[3 * k + 2]);
+            w[k] = vec3(vec3B[3 * k], vec3B[3 * k + 1], vec3B[3 * k + 2]);
+            eye[k] = vec3(eyes[3 * k], eyes[3 * k + 1], eyes[3 * k + 2]);
+            center[k] = vec3(centers[3 * k], centers[3 * k + 1], centers[3 * k + 2]);
+            up[k] = vec3(ups[3 * k], ups[3 * k + 1], ups[3 * k + 2]);
+        }
+    }
+};
+Pools const& pools() {
+    static Pools const p;
+    return p;
+}
+
+void mat4Mul(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t i = 0;
+    for (auto _ : st) {
+        mat4 r = p.a4[i] * p.b4[i];
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+void mat4Inverse(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t i = 0;
+    for (auto _ : st) {
+        mat4 r = tarn::inverse(p.a4[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+void mat4MulVec4(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t i = 0;
+    for (auto _ : st) {
+        vec4 r = p.a4[i] * p.v4[i];
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+void mat3Mul(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t i = 0;
+    for (auto _ : st) {
+        mat3 r = p.a3[i] * p.b3[i];
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+void mat3Inverse(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t i = 0;
+    for (auto _ : st) {
+        mat3 r = tarn::inverse(p.a3[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+void mat3MulVec3(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t i = 0;
+    for (auto _ : st) {
+        vec3 r = p.a3[i] * p.u[i];
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+void normalizeVec3(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t i = 0;
+    for (auto _ : st) {
+        vec3 r = tarn::normalize(p.u[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+void cross(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t i = 0;
+    for (auto _ : st) {
+        vec3 r = tarn::cross(p.u[i], p.w[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+void lookAt(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t i = 0;
+    for (auto _ : st) {
+        mat4 r = tarn::lookAt(p.eye[i], p.center[i], p.up[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+void perspective(benchmark::State& st) {
+    std::size_t i = 0;
+    for (auto _ : st) {
+        mat4 r = tarn::perspective(fovyDeg[i], aspects[i], nears[i], fars[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+void arbRotate(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t i = 0;
+    for (auto _ : st) {
+        mat4 r = tarn::arbRotate(p.u[i], angles[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+void batchTransform(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t const n = static_cast<std::size_t>(st.range(0));
+    vec4 const* in = reinterpret_cast<vec4 const*>(batchVec4In(n));
+    vec4* out = reinterpret_cast<vec4*>(batchVec4Out(n));
+    std::size_t i = 0;
+    for (auto _ : st) {
+        tarn::transformVec4s(p.a4[i], in, out, n);
+        benchmark::ClobberMemory();
+        i = (i + 1) & kMask;
+    }
+    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
+}
+// The single form in a loop: what the batch call saves.
+void batchTransformLoop(benchmark::State& st) {
+    Pools const& p = pools();
+    std::size_t const n = static_cast<std::size_t>(st.range(0));
+    vec4 const* in = reinterpret_cast<vec4 const*>(batchVec4In(n));
+    vec4* out = reinterpret_cast<vec4*>(batchVec4Out(n));
+    std::size_t i = 0;
+    for (auto _ : st) {
+        mat4 const& m = p.a4[i];
+        for (std::size_t k = 0; k < n; ++k) out[k] = m * in[k];
+        benchmark::ClobberMemory();
+        i = (i + 1) & kMask;
+    }
+    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
+}
+void batchMul(benchmark::State& st) {
+    std::size_t const n = static_cast<std::size_t>(st.range(0));
+    mat4 const* a = reinterpret_cast<mat4 const*>(batchMat4A(n));
+    mat4 const* b = reinterpret_cast<mat4 const*>(batchMat4B(n));
+    mat4* out = reinterpret_cast<mat4*>(batchMat4Out(n));
+    for (auto _ : st) {
+        tarn::multiplyMat4s(a, b, out, n);
+        benchmark::ClobberMemory();
+        std::swap(a, b);
+    }
+    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
+}
+void batchMulLoop(benchmark::State& st) {
+    std::size_t const n = static_cast<std::size_t>(st.range(0));
+    mat4 const* a = reinterpret_cast<mat4 const*>(batchMat4A(n));
+    mat4 const* b = reinterpret_cast<mat4 const*>(batchMat4B(n));
+    mat4* out = reinterpret_cast<mat4*>(batchMat4Out(n));
+    for (auto _ : st) {
+        for (std::size_t k = 0; k < n; ++k) out[k] = a[k] * b[k];
+        benchmark::ClobberMemory();
+        std::swap(a, b);
+    }
+    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
+}
+
+}  // namespace
+
+void registerTarn(std::vector<Case>& c) {
+    add(c, "mat4_mul", "tarn", mat4Mul);
+    add(c, "mat4_inverse", "tarn", mat4Inverse);
+    add(c, "mat4_mul_vec4", "tarn", mat4MulVec4);
+    add(c, "mat3_mul", "tarn", mat3Mul);
+    add(c, "mat3_inverse", "tarn", mat3Inverse);
+    add(c, "mat3_mul_vec3", "tarn", mat3MulVec3);
+    add(c, "normalize_vec3", "tarn", normalizeVec3);
+    add(c, "cross", "tarn", cross);
+    add(c, "lookAt", "tarn", lookAt);
+    add(c, "perspective", "tarn", perspective);
+    add(c, "arbRotate", "tarn", arbRotate);
+    add(c, "batch_transform_vec4", "tarn", batchTransform, true);
+    add(c, "batch_transform_vec4", "tarn_single", batchTransformLoop, true);
+    add(c, "batch_mul_mat4", "tarn", batchMul, true);
+    add(c, "batch_mul_mat4", "tarn_single", batchMulLoop, true);
+}
+
+}  // namespace bench
