@@ -156,7 +156,7 @@ Record work(u64 seed) {
         // Batches, of a size that changes with k, one of them in place.
         std::size_t const n = static_cast<std::size_t>(k) + 1;
         tarn::vec4 vs[9], vo[9];
-        tarn::vec3 ws[9], wo[9];
+        tarn::vec3 ws[9];
         tarn::mat4 as[9], mo[9];
         tarn::mat3 cs[9], co[9];
         for (std::size_t i = 0; i < n; ++i) {
