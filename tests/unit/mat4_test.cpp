@@ -160,6 +160,24 @@ TEST(Mat4Access, OutOfRangePairThrowsAndLeavesTheMatrixAlone) {
     }
 }
 
+// A mode change re-reads existing matrices; it does not convert them.
+TEST(Mat4Mode, ExistingMatricesAreReadUnderTheNewMode) {
+    mat4 const t = T(1, 2, 3);  // built in the default, column-major mode
+    mat4 const before = t;
+    {
+        tvu::ModeGuard rowMajor(false);
+        EXPECT_TRUE(SameFlat(before, t));
+        // Flat 12..14 are now math row 3: the point no longer moves, and the
+        // x axis picks up a w.
+        EXPECT_TRUE(tvu::SameVec(vec4(0, 0, 0, 1), t * vec4(0, 0, 0, 1)));
+        EXPECT_TRUE(tvu::SameVec(vec4(1, 0, 0, 1), t * vec4(1, 0, 0, 0)));
+        EXPECT_TRUE(SameFlat(transpose(t), T(1, 2, 3)));
+        tarn::setAutomaticTranspose(false);  // setting the same mode again changes nothing
+        EXPECT_TRUE(SameFlat(transpose(t), T(1, 2, 3)));
+    }
+    EXPECT_TRUE(tvu::SameVec(vec4(1, 2, 3, 1), t * vec4(0, 0, 0, 1)));
+}
+
 // ---------------------------------------------------------------------------
 // Sum: flat element by flat element, whatever the mode.
 
@@ -305,6 +323,9 @@ TEST_P(Mat4TransposeInverse, ExactInverses) {
     EXPECT_TRUE(SameFlat(mat4(0.5f, 0.25f, 0.125f, 1.0f), inverse(mat4(2.0f, 4.0f, 8.0f, 1.0f))));
     EXPECT_EQ(bits(1.0f / 3.0f), bits(inverse(mat4(3.0f, 1.0f, 1.0f, 1.0f)).data[0]));
     EXPECT_EQ(0x3eaaaaabu, bits(inverse(mat4(3.0f, 1.0f, 1.0f, 1.0f)).data[0]));
+    // Multiplied by the reciprocal of det, not divided by det: 63 * (1/378)
+    // is one ulp below 63 / 378.
+    EXPECT_EQ(bits(63.0f * (1.0f / 378.0f)), bits(inverse(mat4(6.0f, 7.0f, 9.0f, 1.0f)).data[0]));
 
     mat4 self = translation(4, 5, 6);
     self = inverse(self);

@@ -33,6 +33,12 @@ TEST_P(Projections, MathMatrixBitForBit) {
         // tan of the double nearest pi/4 is just below 1; f still narrows to 1.
         {"perspective(90, 1, 0, 100)", perspective(90, 1, 0, 100),
          {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, nz}, {0, 0, -1, 0}}}},
+        // near * (far + far) is formed first, then divided.
+        {"perspective(90, 2, 0.1, 50)", perspective(90, 2, 0.1f, 50),
+         {{{0.5f, 0, 0, 0},
+           {0, 1, 0, 0},
+           {0, 0, (0.1f + 50.0f) / (0.1f - 50.0f), 0.1f * (50.0f + 50.0f) / (0.1f - 50.0f)},
+           {0, 0, -1, 0}}}},
         {"perspective fovy 0", perspective(0, 1.5f, 1, 200),
          {{{I, 0, 0, 0}, {0, I, 0, 0}, {0, 0, 201.0f / -199.0f, 400.0f / -199.0f}, {0, 0, -1, 0}}}},
         {"perspective near = far", perspective(30, 1.5f, 5, 5),

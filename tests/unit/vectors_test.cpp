@@ -47,7 +47,21 @@ template <class V, class = void>
 struct HasPlus : std::false_type {};
 template <class V>
 struct HasPlus<V, std::void_t<decltype(std::declval<V>() + std::declval<V>())>> : std::true_type {};
+template <class A, class B, class = void>
+struct CanDivide : std::false_type {};
+template <class A, class B>
+struct CanDivide<A, B, std::void_t<decltype(std::declval<A>() / std::declval<B>())>>
+    : std::true_type {};
+template <class A, class B, class = void>
+struct CanSubtract : std::false_type {};
+template <class A, class B>
+struct CanSubtract<A, B, std::void_t<decltype(std::declval<A>() - std::declval<B>())>>
+    : std::true_type {};
 static_assert(!HasEquality<vec2>::value && !HasPlus<vec2>::value);
+// No division by a vector, and a float on the left only of *.
+static_assert(!CanDivide<vec3, vec3>::value && !CanDivide<vec4, vec4>::value);
+static_assert(!CanDivide<float, vec3>::value && !CanSubtract<float, vec3>::value);
+static_assert(CanDivide<vec3, float>::value && CanSubtract<vec4, float>::value);
 static_assert(HasEquality<vec3>::value && HasPlus<vec3>::value);
 static_assert(HasEquality<vec4>::value && HasPlus<vec4>::value);
 
@@ -292,6 +306,10 @@ TEST(VectorNorm, NormAndNormalize) {
     EXPECT_EQ(static_cast<float>(std::sqrt(2.0)), norm(vec3(1, 1, 0)));
     EXPECT_TRUE(SameVec(vec3(3.0f / 5.0f, 4.0f / 5.0f, 0.0f), normalize(vec3(3, 4, 0))));
     EXPECT_TRUE(SameVec(vec3(-0.6f, 0.0f, -0.8f), normalize(vec3(-6, 0, -8))));
+    // A division by the norm, not a product with its reciprocal: 3 * (1/7)
+    // and 3 / 7 are different floats.
+    EXPECT_TRUE(SameVec(vec3(2.0f / 7, 3.0f / 7, 6.0f / 7), normalize(vec3(2, 3, 6))));
+    EXPECT_TRUE(SameVec(vec4(2.0f / 7, -3.0f / 7, 0.0f, 6.0f / 7), normalize(vec4(2, -3, 0, 6))));
     EXPECT_TRUE(SameVec(vec4(0.2f, 0.4f, 0.4f, 0.8f), normalize(vec4(1, 2, 2, 4))));
     EXPECT_TRUE(SameVec(vec4(0.0f, 0.0f, -0.0f, 1.0f), normalize(vec4(0.0f, 0.0f, -0.0f, 2.0f))));
 }
