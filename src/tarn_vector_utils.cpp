@@ -139,7 +139,7 @@ inline Regs4 transpose4(Regs4 R) {
 }
 
 // Column j of A * B, with column j of B given as a register ...
-inline __m128 column4(Regs4 const& A, __m128 b) {
+[[maybe_unused]] inline __m128 column4(Regs4 const& A, __m128 b) {
     return combine4(A.v0, A.v1, A.v2, A.v3, TARN_VU_SPLAT(b, 0), TARN_VU_SPLAT(b, 1),
                     TARN_VU_SPLAT(b, 2), TARN_VU_SPLAT(b, 3));
 }
