@@ -71,7 +71,6 @@ inline ::testing::AssertionResult SameValue(char const* expectedExpr, char const
 template <std::size_t N>
 ::testing::AssertionResult SameFloats(float const* expected, float const* actual, bool anyNaN,
                                       char const* what) {
-    ::testing::AssertionResult r = ::testing::AssertionSuccess();
     bool ok = true;
     std::string msg;
     for (std::size_t k = 0; k < N; ++k) {
@@ -83,7 +82,7 @@ template <std::size_t N>
                    describe(actual[k]) + ", expected " + describe(expected[k]);
         }
     }
-    if (ok) return r;
+    if (ok) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << msg;
 }
 

@@ -112,7 +112,7 @@ TEST(VectorConstruction, EveryConstructorOfEveryClass) {
 }
 
 TEST(VectorConstruction, ComponentsAreCopiedBitForBit) {
-    float const odd = tvu::fromBits(0x7fa00001u);  // a NaN with a payload
+    float const odd = tvu::fromBits(0x7fc00001u);  // a NaN with a payload
     vec4 const v(odd, -0.0f, -inf(), 1e-45f);
     vec4 const copy(vec3(v), v.w);
     EXPECT_TRUE(SameVec(v, copy));
