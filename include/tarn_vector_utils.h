@@ -13,8 +13,11 @@
 //     DEGREES.
 //   * Results are bit-exact: single precision, each product rounded before it
 //     is summed, sums left to right in the documented order, no fused
-//     multiply-add. All arithmetic is compiled inside the library, so a
-//     caller's -ffast-math or -ffp-contract=fast cannot change a result.
+//     multiply-add. All arithmetic is compiled inside the library, so the
+//     flags a caller's code is compiled with (-ffast-math,
+//     -ffp-contract=fast) cannot change a result. Linking with -ffast-math
+//     is another matter: it turns on flush-to-zero for the whole process,
+//     which changes results that involve subnormals.
 //   * Only element access reports errors (std::out_of_range). Everything else
 //     follows IEEE 754: zero vectors normalise to NaN, singular mat4 inverses
 //     give inf/NaN, and so on. mat3 inverse alone tests for a zero determinant.
