@@ -922,14 +922,20 @@ mat4 zeroMatrix() { return mat4(0.0f, 0.0f, 0.0f, 0.0f); }
 }  // namespace
 
 mat4 perspective(float const& fovy, float const& aspect, float const& zNear, float const& zFar) {
+    // The depth terms first: they do not need the tangent, and a reference
+    // argument read after the call (which may set errno) would be reloaded
+    // and divided only once the tangent is done.
+    float const a = aspect;
+    float const depth = (zNear + zFar) / (zNear - zFar);
+    float const offset = zNear * (zFar + zFar) / (zNear - zFar);
     double const halfAngle = kPi * static_cast<double>(fovy) / 360.0;
     float const f = static_cast<float>(1.0 / std::tan(halfAngle));
     bool const cm = _automaticTranspose;
     mat4 r = zeroMatrix();
-    r.data[at4(cm, 0, 0)] = f / aspect;
+    r.data[at4(cm, 0, 0)] = f / a;
     r.data[at4(cm, 1, 1)] = f;
-    r.data[at4(cm, 2, 2)] = (zNear + zFar) / (zNear - zFar);
-    r.data[at4(cm, 2, 3)] = zNear * (zFar + zFar) / (zNear - zFar);
+    r.data[at4(cm, 2, 2)] = depth;
+    r.data[at4(cm, 2, 3)] = offset;
     r.data[at4(cm, 3, 2)] = -1.0f;
     return r;
 }
