@@ -16,6 +16,9 @@
 #if defined(__SSE2__) && !defined(TARN_VECTOR_UTILS_NO_SIMD)
 #define TARN_VU_SSE2 1
 #include <emmintrin.h>
+#ifdef __AVX__
+#include <immintrin.h>
+#endif
 #endif
 
 namespace tarn {
@@ -154,12 +157,44 @@ inline __m128 column4(Regs4 const& A, float const* b) {
 #endif
 }
 
-// mul4ColumnMajor into registers; nothing is written, so the caller may
-// store the result over A or B.
-inline Regs4 mul4Sse(float const* A, float const* B) {
+// mul4ColumnMajor into registers (product4); nothing is written, so the
+// caller may store the result over A or B.
+#ifdef __AVX__
+// Where AVX is available (the build targets it), two columns per 256-bit
+// register: each 128-bit half does exactly what the SSE2 code does.
+struct Wide4 {
+    __m256 v0, v1, v2, v3;  // the columns of A, each in both halves
+};
+inline Wide4 loadWide(Regs4 const& a) {
+    return Wide4{_mm256_set_m128(a.v0, a.v0), _mm256_set_m128(a.v1, a.v1),
+                 _mm256_set_m128(a.v2, a.v2), _mm256_set_m128(a.v3, a.v3)};
+}
+// Columns j and j + 1 of A * B, given columns j and j + 1 of B.
+inline __m256 columns4x2(Wide4 const& A, __m256 b) {
+    __m256 r = _mm256_add_ps(_mm256_mul_ps(A.v0, _mm256_permute_ps(b, 0x00)),
+                             _mm256_mul_ps(A.v1, _mm256_permute_ps(b, 0x55)));
+    r = _mm256_add_ps(r, _mm256_mul_ps(A.v2, _mm256_permute_ps(b, 0xaa)));
+    return _mm256_add_ps(r, _mm256_mul_ps(A.v3, _mm256_permute_ps(b, 0xff)));
+}
+struct Product4 {
+    __m256 c01, c23;
+};
+inline Product4 product4(float const* A, float const* B) {
+    Wide4 const a = loadWide(load4x4(A));
+    return Product4{columns4x2(a, _mm256_loadu_ps(B)), columns4x2(a, _mm256_loadu_ps(B + 8))};
+}
+inline void store(float* d, Product4 const& p) {
+    _mm256_storeu_ps(d, p.c01);
+    _mm256_storeu_ps(d + 8, p.c23);
+}
+#else
+using Product4 = Regs4;
+inline Product4 product4(float const* A, float const* B) {
     Regs4 const a = load4x4(A);
     return Regs4{column4(a, B), column4(a, B + 4), column4(a, B + 8), column4(a, B + 12)};
 }
+inline void store(float* d, Product4 const& p) { store4x4(d, p); }
+#endif
 
 // The three flat triples of a 3x3 array, lane 3 unused. Reads exactly nine floats.
 inline void load3x3(float const* A, __m128& a0, __m128& a1, __m128& a2) {
@@ -509,9 +544,9 @@ mat4 mat4::operator*(mat4 const& o) const {
 #ifdef TARN_VU_SSE2
     // Computed in full before the result is constructed: the identity the
     // constructor writes is then dead and never stored.
-    Regs4 const R = _automaticTranspose ? mul4Sse(data, o.data) : mul4Sse(o.data, data);
+    Product4 const R = _automaticTranspose ? product4(data, o.data) : product4(o.data, data);
     mat4 r;
-    store4x4(r.data, R);
+    store(r.data, R);
     return r;
 #else
     mat4 r;
@@ -604,6 +639,15 @@ void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
     // Two at a time, both read before either is written (in place stays
     // correct, and no load waits behind a store to a possibly equal address).
     std::size_t i = 0;
+#ifdef __AVX__
+    Wide4 const w = loadWide(c);
+    for (; i + 4 <= n; i += 4) {
+        __m256 const r0 = columns4x2(w, _mm256_loadu_ps(&in[i].x));
+        __m256 const r1 = columns4x2(w, _mm256_loadu_ps(&in[i + 2].x));
+        _mm256_storeu_ps(&out[i].x, r0);
+        _mm256_storeu_ps(&out[i + 2].x, r1);
+    }
+#endif
     for (; i + 2 <= n; i += 2) {
         __m128 const r0 = column4(c, &in[i].x);
         __m128 const r1 = column4(c, &in[i + 1].x);
@@ -634,9 +678,9 @@ void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
 #ifdef TARN_VU_SSE2
     // Each product is read in full before it is stored: out may be a or b.
     if (_automaticTranspose) {
-        for (std::size_t i = 0; i < n; ++i) store4x4(out[i].data, mul4Sse(a[i].data, b[i].data));
+        for (std::size_t i = 0; i < n; ++i) store(out[i].data, product4(a[i].data, b[i].data));
     } else {
-        for (std::size_t i = 0; i < n; ++i) store4x4(out[i].data, mul4Sse(b[i].data, a[i].data));
+        for (std::size_t i = 0; i < n; ++i) store(out[i].data, product4(b[i].data, a[i].data));
     }
 #else
     for (std::size_t i = 0; i < n; ++i) out[i] = a[i] * b[i];
