@@ -5,7 +5,8 @@
         --markdown table.md --chart results.png [--readme bench/README.md]
 
 Each --run is one flag set: a label, "=", and the --benchmark_out JSON file
-(split at the last "="). With
+(split at the last "="), or several files separated by commas: repeated runs
+of the same binary, of which each case keeps its best (lowest) median. With
 repetitions, the median of each case is used, otherwise the single run. Every
 row gives the time of each library and its ratio to the fastest peer in that
 row (the peers are every library but this one). With --readme, the text
@@ -82,8 +83,9 @@ def table(label, times, names):
     cols = [c for c in COLUMNS if any(c in row for row in times.values())]
     out = [f"**{label}** — median time per call (per whole array for the batch rows); "
            "in brackets the ratio to the fastest peer of the row.", ""]
-    out.append("| operation | " + " | ".join(HEADINGS[c] for c in cols) + " | tarn / fastest peer |")
-    out.append("|---|" + "---:|" * (len(cols) + 1))
+    out.append("| operation | " + " | ".join(HEADINGS[c] for c in cols)
+               + " | tarn / fastest peer | tarn / cglm glmc_ |")
+    out.append("|---|" + "---:|" * (len(cols) + 2))
     for key in order(times.keys(), names):
         row = times[key]
         best, r = ratios(row)
@@ -97,7 +99,8 @@ def table(label, times, names):
                 text = f"**{text}**" if c != "tarn" else text
             cells.append(text)
         mark = f"{r['tarn']:.2f}x" if r.get("tarn") is not None else ""
-        out.append(f"| {key[0]}{size_label(key[1])} | " + " | ".join(cells) + f" | {mark} |")
+        call = f"{row['tarn'] / row['cglm_call']:.2f}x" if "tarn" in row and "cglm_call" in row else ""
+        out.append(f"| {key[0]}{size_label(key[1])} | " + " | ".join(cells) + f" | {mark} | {call} |")
     return "\n".join(out)
 
 
@@ -142,9 +145,15 @@ def main():
         label, sep, path = spec.rpartition("=")
         if not sep or not label:
             sys.exit(f"--run {spec!r}: expected LABEL=JSON")
-        times, ctx = load(path)
-        if not times:
-            sys.exit(f"{path}: no benchmark results")
+        times, ctx = {}, {}
+        for one in path.split(","):
+            t, ctx = load(one)
+            if not t:
+                sys.exit(f"{one}: no benchmark results")
+            for key, row in t.items():
+                best = times.setdefault(key, {})
+                for lib, ns in row.items():
+                    best[lib] = min(ns, best.get(lib, ns))
         runs.append((label, times, ctx))
 
     ctx = runs[0][2]

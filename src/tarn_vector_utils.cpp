@@ -453,13 +453,26 @@ vec3 cross(vec3 a, vec3 b) {
 #endif
 }
 
+namespace {
+// The square root taken in double and narrowed. Double has more than twice
+// float's precision, so this is the correctly rounded float square root:
+// sqrtss gives the same bits, without the errno check of std::sqrt.
+inline float sqrtNarrowed(float s) {
+#ifdef TARN_VU_SSE2
+    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s)));
+#else
+    return static_cast<float>(std::sqrt(static_cast<double>(s)));
+#endif
+}
+}  // namespace
+
 float norm(vec3 v) {
     float const s = (v.x * v.x + v.y * v.y) + v.z * v.z;
-    return static_cast<float>(std::sqrt(static_cast<double>(s)));
+    return sqrtNarrowed(s);
 }
 float norm(vec4 v) {
     float const s = ((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w;
-    return static_cast<float>(std::sqrt(static_cast<double>(s)));
+    return sqrtNarrowed(s);
 }
 
 #ifdef TARN_VU_SSE2
