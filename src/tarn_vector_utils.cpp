@@ -87,10 +87,11 @@ inline void store3(float* p, __m128 v) {
 }
 // Written so that a vec3 or vec4 passed in registers (x, y in one, z, w in
 // the next) is combined with one movlhps, without a trip through the stack.
+// Lane 3 of a vec3 is a copy of z: every user ignores it.
 inline __m128 fromVec3(vec3 const& v) {
     double xy;
     std::memcpy(&xy, &v.x, sizeof xy);
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set_ss(v.z));
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set1_ps(v.z));
 }
 inline __m128 fromVec4(vec4 const& v) {
     double xy, zw;
@@ -238,7 +239,7 @@ inline void columns3(float const* M, bool columnMajor, __m128& c0, __m128& c1, _
     c2 = TARN_VU_SHUF(u, r2, 0, 1, 3, 3);      // m2 m5 m8
 }
 
-// v / norm(v) for v in lanes 0..2 (lane 3 +0): the square root of a float
+// v / norm(v) for v in lanes 0..2 (lane 3 ignored): the square root of a float
 // taken in double and narrowed is sqrtss, for every input.
 inline __m128 normalize3(__m128 v) {
     __m128 const q = _mm_mul_ps(v, v);
@@ -689,12 +690,19 @@ void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
 
 void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
 #ifdef TARN_VU_SSE2
-    // Each product is read in full before it is stored: out may be a or b.
-    if (_automaticTranspose) {
-        for (std::size_t i = 0; i < n; ++i) store(out[i].data, product4(a[i].data, b[i].data));
-    } else {
-        for (std::size_t i = 0; i < n; ++i) store(out[i].data, product4(b[i].data, a[i].data));
+    // Each product is read in full before it is stored, so out may be a or b;
+    // two at a time, so that the loads of one overlap the stores of the other.
+    bool const cm = _automaticTranspose;
+    mat4 const* const l = cm ? a : b;
+    mat4 const* const r = cm ? b : a;
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        Product4 const p0 = product4(l[i].data, r[i].data);
+        Product4 const p1 = product4(l[i + 1].data, r[i + 1].data);
+        store(out[i].data, p0);
+        store(out[i + 1].data, p1);
     }
+    if (i < n) store(out[i].data, product4(l[i].data, r[i].data));
 #else
     for (std::size_t i = 0; i < n; ++i) out[i] = a[i] * b[i];
 #endif
