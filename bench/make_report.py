@@ -81,8 +81,8 @@ def ratios(row):
 
 def table(label, times, names):
     cols = [c for c in COLUMNS if any(c in row for row in times.values())]
-    out = [f"**{label}** — median time per call (per whole array for the batch rows); "
-           "in brackets the ratio to the fastest peer of the row.", ""]
+    out = [f"**{label}** — median time per call, per whole array in the batch rows (the best "
+           "median of the runs given); in brackets the ratio to the fastest peer of the row.", ""]
     out.append("| operation | " + " | ".join(HEADINGS[c] for c in cols)
                + " | tarn / fastest peer | tarn / cglm glmc_ |")
     out.append("|---|" + "---:|" * (len(cols) + 2))
