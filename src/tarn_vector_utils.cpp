@@ -1103,11 +1103,29 @@ mat4 arbRotate(vec3 const& axis, float const& angle) {
         return Rz(-angle);
     }
 #ifdef TARN_VU_SSE2
+    __m128 const a = load3(&axis.x);
+    __m128 const zero = _mm_setzero_ps();
+    __m128 const u = normalize3(a);
+    // v = normalize(z x u). The squared length of z x u,
+    // ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when u
+    // is finite: a square does not see the sign of a zero, and adding +0 to a
+    // sum of squares changes nothing. u is finite exactly when the axis is
+    // (past the test above the length is not 0), and otherwise the sum is NaN.
+    // So it is formed as (ux^2 + uy^2) + ((0 ax + 0 ay) + 0 az), the last term
+    // a zero or NaN that does not wait for u: the square root starts without
+    // waiting for the cross product.
+    __m128 const za = _mm_mul_ps(a, zero);
+    __m128 const zeroOrNaN =
+        _mm_add_ss(_mm_add_ss(za, TARN_VU_SPLAT(za, 1)), _mm_movehl_ps(za, za));
+    __m128 const uu = _mm_mul_ps(u, u);
+    __m128 const vv = _mm_add_ss(_mm_add_ss(uu, TARN_VU_SPLAT(uu, 1)), zeroOrNaN);
+    __m128 const v = _mm_div_ps(cross3(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u),
+                                TARN_VU_SPLAT(_mm_sqrt_ss(vv), 0));
+    __m128 const w = cross3(u, v);
+    // The sine and cosine last: the basis is then already under way while
+    // they are computed.
     float const c = std::cos(angle);
     float const s = std::sin(angle);
-    __m128 const u = normalize3(load3(&axis.x));
-    __m128 const v = normalize3(cross3(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u));
-    __m128 const w = cross3(u, v);
     // (transpose(B) Rx) B, formed column-major (the bits of a math product do
     // not depend on the mode) and transposed for row-major storage. Stored
     // column-major, transpose(B) is the rows u, v, w, (0, 0, 0, 1) of B. Rx has
@@ -1115,7 +1133,6 @@ mat4 arbRotate(vec3 const& axis, float const& angle) {
     // Multiplications by 1 are exact and dropped; those by 0 stay (they turn
     // inf and NaN into NaN), and so do the additions of +0 (-0 becomes +0).
     Regs4 const rows = rowsRegs(u, v, w);
-    __m128 const zero = _mm_setzero_ps();
     __m128 const e3 = rows.v3;
     __m128 const z0 = _mm_mul_ps(rows.v0, zero), z1 = _mm_mul_ps(rows.v1, zero);
     __m128 const z2 = _mm_mul_ps(rows.v2, zero);
