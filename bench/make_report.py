@@ -141,10 +141,10 @@ def main():
              "mat3_mul_vec3", "normalize_vec3", "cross", "lookAt", "perspective", "arbRotate",
              "batch_transform_vec4", "batch_mul_mat4"]
     runs = []
-    for spec in args.run:
-        label, sep, path = spec.rpartition("=")
+    for run_arg in args.run:
+        label, sep, path = run_arg.rpartition("=")
         if not sep or not label:
-            sys.exit(f"--run {spec!r}: expected LABEL=JSON")
+            sys.exit(f"--run {run_arg!r}: expected LABEL=JSON")
         times, ctx = {}, {}
         for one in path.split(","):
             t, ctx = load(one)
