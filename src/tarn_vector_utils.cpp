@@ -1130,18 +1130,20 @@ mat4 arbRotate(vec3 const& axis, float const& angle) {
     // not depend on the mode) and transposed for row-major storage. Stored
     // column-major, transpose(B) is the rows u, v, w, (0, 0, 0, 1) of B. Rx has
     // the columns (1, 0, 0, 0), (0, c, s, 0), (0, -s, c, 0), (0, 0, 0, 1).
-    // Multiplications by 1 are exact and dropped; those by 0 stay (they turn
-    // inf and NaN into NaN), and so do the additions of +0 (-0 becomes +0).
+    // Multiplications by 1 are exact and dropped. Row 3 of P, ((0 u + 0 v) +
+    // 0 w) + (0, 0, 0, 1), is +0 or NaN in lanes 0..2 (NaN where u, v or w is
+    // not finite) and 1 in lane 3, and every result element ends with the
+    // addition of that row or of 0 times it. That addition turns a -0 into +0
+    // and spreads the NaN, so the other terms of rows 0..2 of P that are 0
+    // times u, v or w, and their additions of +0, cannot change a result bit
+    // and are left out: those rows are u, c v + s w and (-s) v + c w.
     Regs4 const rows = rowsRegs(u, v, w);
     __m128 const e3 = rows.v3;
     __m128 const z0 = _mm_mul_ps(rows.v0, zero), z1 = _mm_mul_ps(rows.v1, zero);
     __m128 const z2 = _mm_mul_ps(rows.v2, zero);
     __m128 const C = _mm_set1_ps(c), S = _mm_set1_ps(s), NS = _mm_set1_ps(-s);
-    Regs4 const P{_mm_add_ps(_mm_add_ps(_mm_add_ps(rows.v0, z1), z2), zero),
-                  _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, _mm_mul_ps(rows.v1, C)), _mm_mul_ps(rows.v2, S)),
-                             zero),
-                  _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, _mm_mul_ps(rows.v1, NS)), _mm_mul_ps(rows.v2, C)),
-                             zero),
+    Regs4 const P{rows.v0, _mm_add_ps(_mm_mul_ps(rows.v1, C), _mm_mul_ps(rows.v2, S)),
+                  _mm_add_ps(_mm_mul_ps(rows.v1, NS), _mm_mul_ps(rows.v2, C)),
                   _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), z2), e3)};
     // Then P B: element (k, j) of B is lane j of row k; row 3 is (0, 0, 0, 1).
     __m128 const p3z = _mm_mul_ps(P.v3, zero);
