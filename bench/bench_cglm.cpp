@@ -40,7 +40,7 @@ Pools& pools() {
     return p;
 }
 
-#define BENCH_SMALL(name, type, call)          \
+#define BENCH_OUT(name, type, call)             \
     void name(benchmark::State& st) {          \
         Pools& p = pools();                    \
         std::size_t i = 0;                     \
@@ -54,8 +54,8 @@ Pools& pools() {
     }
 
 #define BENCH_PAIR(name, type, inl, out)                 \
-    BENCH_SMALL(name##Inline, type, glm_##inl)           \
-    BENCH_SMALL(name##Call, type, glmc_##out)
+    BENCH_OUT(name##Inline, type, glm_##inl)           \
+    BENCH_OUT(name##Call, type, glmc_##out)
 
 BENCH_PAIR(mat4Mul, CGLM_ALIGN_MAT mat4, mat4_mul(p.a4[i], p.b4[i], r), mat4_mul(p.a4[i], p.b4[i], r))
 BENCH_PAIR(mat4Inverse, CGLM_ALIGN_MAT mat4, mat4_inv(p.a4[i], r), mat4_inv(p.a4[i], r))

@@ -9,6 +9,22 @@
 #include <string>
 #include <vector>
 
+// A small case: evaluates expr, which may use the file's input pool p and the
+// index i, into a value of the given type once per iteration, rotating
+// through the pool. The type is spelled out so that expression-template
+// libraries evaluate in the loop.
+#define BENCH_SMALL(name, type, expr)          \
+    void name(benchmark::State& st) {          \
+        auto const& p = pools();               \
+        std::size_t i = 0;                     \
+        for (auto _ : st) {                    \
+            type r = expr;                     \
+            benchmark::DoNotOptimize(r);       \
+            i = (i + 1) & kMask;               \
+        }                                      \
+        (void)p;                               \
+    }
+
 namespace bench {
 
 // Small cases rotate through this many inputs (a power of two), so nothing is

@@ -74,18 +74,6 @@ Matrix4f rotation(float angle, Vector3f const& axis) {
     return r;
 }
 
-#define BENCH_SMALL(name, type, expr)          \
-    void name(benchmark::State& st) {          \
-        Pools const& p = pools();              \
-        std::size_t i = 0;                     \
-        for (auto _ : st) {                    \
-            type r = expr;                     \
-            benchmark::DoNotOptimize(r);       \
-            i = (i + 1) & kMask;               \
-        }                                      \
-        (void)p;                               \
-    }
-
 BENCH_SMALL(mat4Mul, Matrix4f, p.a4[i] * p.b4[i])
 BENCH_SMALL(mat4Inverse, Matrix4f, p.a4[i].inverse())
 BENCH_SMALL(mat4MulVec4, Vector4f, p.a4[i] * p.v4[i])

@@ -47,29 +47,17 @@ Pools const& pools() {
     return p;
 }
 
-#define BENCH_SMALL(name, expr)                \
-    void name(benchmark::State& st) {          \
-        Pools const& p = pools();              \
-        std::size_t i = 0;                     \
-        for (auto _ : st) {                    \
-            auto r = expr;                     \
-            benchmark::DoNotOptimize(r);       \
-            i = (i + 1) & kMask;               \
-        }                                      \
-        (void)p;                               \
-    }
-
-BENCH_SMALL(mat4Mul, p.a4[i] * p.b4[i])
-BENCH_SMALL(mat4Inverse, glm::inverse(p.a4[i]))
-BENCH_SMALL(mat4MulVec4, p.a4[i] * p.v4[i])
-BENCH_SMALL(mat3Mul, p.a3[i] * p.b3[i])
-BENCH_SMALL(mat3Inverse, glm::inverse(p.a3[i]))
-BENCH_SMALL(mat3MulVec3, p.a3[i] * p.u[i])
-BENCH_SMALL(normalizeVec3, glm::normalize(p.u[i]))
-BENCH_SMALL(cross, glm::cross(p.u[i], p.w[i]))
-BENCH_SMALL(lookAt, glm::lookAt(p.eye[i], p.center[i], p.up[i]))
-BENCH_SMALL(perspective, glm::perspective(glm::radians(fovyDeg[i]), aspects[i], nears[i], fars[i]))
-BENCH_SMALL(arbRotate, glm::rotate(glm::mat4(1.0f), angles[i], p.u[i]))
+BENCH_SMALL(mat4Mul, glm::mat4, p.a4[i] * p.b4[i])
+BENCH_SMALL(mat4Inverse, glm::mat4, glm::inverse(p.a4[i]))
+BENCH_SMALL(mat4MulVec4, glm::vec4, p.a4[i] * p.v4[i])
+BENCH_SMALL(mat3Mul, glm::mat3, p.a3[i] * p.b3[i])
+BENCH_SMALL(mat3Inverse, glm::mat3, glm::inverse(p.a3[i]))
+BENCH_SMALL(mat3MulVec3, glm::vec3, p.a3[i] * p.u[i])
+BENCH_SMALL(normalizeVec3, glm::vec3, glm::normalize(p.u[i]))
+BENCH_SMALL(cross, glm::vec3, glm::cross(p.u[i], p.w[i]))
+BENCH_SMALL(lookAt, glm::mat4, glm::lookAt(p.eye[i], p.center[i], p.up[i]))
+BENCH_SMALL(perspective, glm::mat4, glm::perspective(glm::radians(fovyDeg[i]), aspects[i], nears[i], fars[i]))
+BENCH_SMALL(arbRotate, glm::mat4, glm::rotate(glm::mat4(1.0f), angles[i], p.u[i]))
 
 void batchTransform(benchmark::State& st) {
     Pools const& p = pools();

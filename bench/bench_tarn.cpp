@@ -41,104 +41,17 @@ Pools const& pools() {
     return p;
 }
 
-void mat4Mul(benchmark::State& st) {
-    Pools const& p = pools();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        mat4 r = p.a4[i] * p.b4[i];
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
-void mat4Inverse(benchmark::State& st) {
-    Pools const& p = pools();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        mat4 r = tarn::inverse(p.a4[i]);
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
-void mat4MulVec4(benchmark::State& st) {
-    Pools const& p = pools();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        vec4 r = p.a4[i] * p.v4[i];
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
-void mat3Mul(benchmark::State& st) {
-    Pools const& p = pools();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        mat3 r = p.a3[i] * p.b3[i];
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
-void mat3Inverse(benchmark::State& st) {
-    Pools const& p = pools();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        mat3 r = tarn::inverse(p.a3[i]);
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
-void mat3MulVec3(benchmark::State& st) {
-    Pools const& p = pools();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        vec3 r = p.a3[i] * p.u[i];
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
-void normalizeVec3(benchmark::State& st) {
-    Pools const& p = pools();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        vec3 r = tarn::normalize(p.u[i]);
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
-void cross(benchmark::State& st) {
-    Pools const& p = pools();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        vec3 r = tarn::cross(p.u[i], p.w[i]);
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
-void lookAt(benchmark::State& st) {
-    Pools const& p = pools();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        mat4 r = tarn::lookAt(p.eye[i], p.center[i], p.up[i]);
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
-void perspective(benchmark::State& st) {
-    std::size_t i = 0;
-    for (auto _ : st) {
-        mat4 r = tarn::perspective(fovyDeg[i], aspects[i], nears[i], fars[i]);
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
-void arbRotate(benchmark::State& st) {
-    Pools const& p = pools();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        mat4 r = tarn::arbRotate(p.u[i], angles[i]);
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
-}
+BENCH_SMALL(mat4Mul, mat4, p.a4[i] * p.b4[i])
+BENCH_SMALL(mat4Inverse, mat4, tarn::inverse(p.a4[i]))
+BENCH_SMALL(mat4MulVec4, vec4, p.a4[i] * p.v4[i])
+BENCH_SMALL(mat3Mul, mat3, p.a3[i] * p.b3[i])
+BENCH_SMALL(mat3Inverse, mat3, tarn::inverse(p.a3[i]))
+BENCH_SMALL(mat3MulVec3, vec3, p.a3[i] * p.u[i])
+BENCH_SMALL(normalizeVec3, vec3, tarn::normalize(p.u[i]))
+BENCH_SMALL(cross, vec3, tarn::cross(p.u[i], p.w[i]))
+BENCH_SMALL(lookAt, mat4, tarn::lookAt(p.eye[i], p.center[i], p.up[i]))
+BENCH_SMALL(perspective, mat4, tarn::perspective(fovyDeg[i], aspects[i], nears[i], fars[i]))
+BENCH_SMALL(arbRotate, mat4, tarn::arbRotate(p.u[i], angles[i]))
 
 void batchTransform(benchmark::State& st) {
     Pools const& p = pools();
