@@ -2,6 +2,16 @@
 // never with fast-math: every product is rounded before it is summed, and
 // sums run in the order written here. Do not regroup an expression: the
 // exact bits (and the signs of zeros) are part of the interface.
+
+// 32-bit x86: the arithmetic must run in SSE2 (-msse2 -mfpmath=sse, which the
+// build adds). The x87 unit keeps intermediates in extended precision and
+// would round products and sums differently.
+#include <cfloat>
+#if (defined(__i386__) && (!defined(__SSE2_MATH__) || FLT_EVAL_METHOD != 0)) || \
+    (defined(_M_IX86) && (!defined(_M_IX86_FP) || _M_IX86_FP < 2))
+#error "tarn_vector_utils on 32-bit x86 needs SSE2 arithmetic: compile with -msse2 -mfpmath=sse"
+#endif
+
 #include "tarn_vector_utils.h"
 
 #include <cmath>
