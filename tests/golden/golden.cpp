@@ -13,8 +13,13 @@
 //     whose bits the library fixes, the nine 0x7fc00000 of a singular mat3
 //     inverse, prints as raw bits;
 //   * stream output is printed escaped to one line;
-//   * hashes of nonzero floats are this platform's std::hash<float> (libstdc++
-//     on x86-64), which is the same on every build here.
+//   * hash values are not printed where they depend on the platform: the
+//     component hash is the standard library's std::hash<float> (libstdc++
+//     and libc++ differ), and unsigned long is 32 bits on Windows, i686 and
+//     wasm32. Each vector hash is checked against a fold written out here
+//     (verdict "fold", else "MISMATCH <library> <reference>"), hash_combine
+//     against its formula ("formula"); raw values appear only where they are
+//     the same in 32 and 64 bits.
 //
 // This program does no floating-point arithmetic of its own: inputs are made
 // from bits and NaN is recognised from bits, so it may itself be compiled with
@@ -172,6 +177,36 @@ tarn::mat4 rm4(Rng& r, int k) {
 }
 
 // ---------------------------------------------------------------------------
+// Reference hashes, in hash_combine's declared type unsigned long (64 or 32
+// bits, as on the platform): seed ^= (seed << 6) + (seed >> 2) + value +
+// 0x9e3779b9, and a vector's hash folds std::hash<float> of x, y, z, w into
+// the seed 0.
+// ---------------------------------------------------------------------------
+
+unsigned long refCombine(unsigned long seed, unsigned long value) {
+    return seed ^ ((seed << 6) + (seed >> 2) + value + 0x9e3779b9ul);
+}
+
+template <std::size_t N>
+unsigned long refFold(float const (&c)[N]) {
+    unsigned long seed = 0;
+    for (float x : c) seed = refCombine(seed, static_cast<unsigned long>(std::hash<float>()(x)));
+    return seed;
+}
+unsigned long refHash(tarn::vec2 const& v) {
+    float const c[] = {v.x, v.y};
+    return refFold(c);
+}
+unsigned long refHash(tarn::vec3 const& v) {
+    float const c[] = {v.x, v.y, v.z};
+    return refFold(c);
+}
+unsigned long refHash(tarn::vec4 const& v) {
+    float const c[] = {v.x, v.y, v.z, v.w};
+    return refFold(c);
+}
+
+// ---------------------------------------------------------------------------
 // Output
 // ---------------------------------------------------------------------------
 
@@ -222,6 +257,14 @@ struct Line {
         char b[20];
         std::snprintf(b, sizeof b, "%016" PRIx64, x);
         return word(b);
+    }
+    // The library's hash of v against the reference fold.
+    template <class V>
+    Line& vh(V const& v) {
+        u64 const lib = std::hash<V>()(v);
+        u64 const ref = refHash(v);
+        if (lib == ref) return word("fold");
+        return word("MISMATCH").h(lib).h(ref);
     }
     // Stream text on one line: backslash, tab and newline escaped.
     Line& text(std::string const& t) {
@@ -331,7 +374,14 @@ void vectorOps(char const* n, u64 seed) {
         Line(name("dot").c_str(), k).f(dot(a, b));
         Line(name("norm").c_str(), k).f(norm(a));
         Line(name("normalize").c_str(), k).v(normalize(a));
-        Line(name("hash").c_str(), k).h(std::hash<V>()(a)).h(std::hash<V>()(p));
+        // Equal vectors (the partner may be a, or a with a zero's sign
+        // flipped) must hash alike.
+        Line(name("hash").c_str(), k)
+            .vh(a)
+            .vh(p)
+            .word(!(a == p)                                ? "-"
+                  : std::hash<V>()(a) == std::hash<V>()(p) ? "equal"
+                                                           : "UNEQUAL");
         Line(name("stream").c_str(), k).text(streamed(a));
         if constexpr (std::is_same<V, tarn::vec3>::value) {
             Line(name("cross").c_str(), k).v(cross(a, b));
@@ -368,18 +418,30 @@ void vectorConversions(u64 seed) {
         c4 = a3;
         Line("vec4_assign3", k).v(c4);
         Line("vec2_stream", k).text(streamed(a2));
-        Line("vec2_hash", k).h(std::hash<tarn::vec2>()(a2));
-        unsigned long seedv = static_cast<unsigned long>(r.next());
+        Line("vec2_hash", k).vh(a2);
+        unsigned long const seed0 = static_cast<unsigned long>(r.next());
         unsigned long const value = static_cast<unsigned long>(r.next());
+        unsigned long seedv = seed0;
         tarn::hash_combine(seedv, value);
+        // Seeds 0 and 1 with value 0 give the same bits in 32 and 64 bits.
         unsigned long zero = 0;
         tarn::hash_combine(zero, 0ul);
-        Line("hash_combine", k).h(seedv).h(zero);
+        unsigned long one = 1;
+        tarn::hash_combine(one, 0ul);
+        Line l("hash_combine", k);
+        if (seedv == refCombine(seed0, value))
+            l.word("formula");
+        else
+            l.word("MISMATCH").h(seedv).h(refCombine(seed0, value));
+        l.h(zero).h(one);
     }
     // Equal vectors hash alike, so +0 and -0 must.
     tarn::vec3 const pz(0.0f, 0.0f, 0.0f);
     tarn::vec3 const nz(fromBits(0x80000000u), fromBits(0x80000000u), fromBits(0x80000000u));
-    Line("vec3_hash_zero", 0).h(std::hash<tarn::vec3>()(pz)).h(std::hash<tarn::vec3>()(nz));
+    Line("vec3_hash_zero", 0)
+        .vh(pz)
+        .vh(nz)
+        .word(std::hash<tarn::vec3>()(pz) == std::hash<tarn::vec3>()(nz) ? "equal" : "UNEQUAL");
 }
 
 void geometry(u64 seed) {
