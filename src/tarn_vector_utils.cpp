@@ -529,7 +529,9 @@ void splitVector(vec3 const& v, vec3 const& n, vec3* along, vec3* perp) {
     double const nx = static_cast<double>(n.x);
     double const ny = static_cast<double>(n.y);
     double const nz = static_cast<double>(n.z);
-    float const L = static_cast<float>((std::pow(nx, 2.0) + std::pow(ny, 2.0)) + std::pow(nz, 2.0));
+    // The squares of floats are exact in double (and are what pow(x, 2.0)
+    // returns), so they do not depend on the C library's pow.
+    float const L = static_cast<float>((nx * nx + ny * ny) + nz * nz);
     // Both results are formed before either target is written, so a target may
     // alias v or n.
     if (L == 0.0f) {
