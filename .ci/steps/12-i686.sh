@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# 32-bit x86 (i686, SSE2 arithmetic), static programs run directly. Debian's
+# gcc-multilib conflicts with its cross compilers, so this uses the i686
+# cross compiler.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source .ci/cross.sh
+
+ci_install g++-i686-linux-gnu cmake make
+ci_cell i686 i686
+ci_fma_check i686-linux-gnu-objdump i686-linux-gnu-g++ "-mfma -mfpmath=sse"
+ci_summary

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# 64-bit little-endian POWER Linux: cross-built static programs run under
+# qemu-user. Its g++ fuses multiply-adds by default, so the library
+# (-ffp-contract=off) is also checked for fused instructions.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source .ci/cross.sh
+
+ci_install g++-powerpc64le-linux-gnu qemu-user cmake make
+ci_cell ppc64le ppc64le
+ci_fma_check powerpc64le-linux-gnu-objdump powerpc64le-linux-gnu-g++
+ci_summary

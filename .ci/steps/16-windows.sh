@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# 64-bit Windows: mingw-w64 (posix threads variant), static programs run
+# under wine. Wine creates its prefix in the build directory on the first
+# run, which takes a while.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source .ci/cross.sh
+
+ci_install g++-mingw-w64-x86-64-posix wine wine64 cmake make
+wine --version
+# Let the previous run's wine server of this prefix exit before it is removed.
+if [ -d "$ci_out/windows/wineprefix" ]; then WINEPREFIX=$ci_out/windows/wineprefix wineserver -w || true; fi
+status=0
+ci_cell windows mingw-w64 || status=$?
+WINEPREFIX=$ci_out/windows/wineprefix wineserver -w || true
+[ "$status" -eq 0 ]
+ci_fma_check x86_64-w64-mingw32-objdump x86_64-w64-mingw32-g++-posix -mfma
+ci_summary

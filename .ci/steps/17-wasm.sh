@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# WebAssembly: Debian's emscripten, programs run under node (wasm32, libc++,
+# musl's libm). node-acorn serves emscripten's optimiser.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source .ci/cross.sh
+
+ci_install emscripten node-acorn cmake make
+echo "emscripten $(em++ --version | head -n 1 | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | head -n 1), node $(node --version)"
+ci_cell wasm wasm
+ci_summary
