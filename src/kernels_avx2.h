@@ -15,32 +15,9 @@
 namespace tarn {
 namespace avx2 {
 
-using sse2::alongZ;
-using sse2::arbRotate;
-using sse2::axisRotation;
-using sse2::cross3;
-using sse2::crossMatrix;
-using sse2::frustum;
-using sse2::inverse3;
-using sse2::inverse4;
-using sse2::lookAt;
-using sse2::mul3;
-using sse2::mulVec3;
-using sse2::multiplyMat3s;
-using sse2::norm3;
-using sse2::norm4;
-using sse2::normalize3;
-using sse2::normalize4;
-using sse2::orthoNormalize;
-using sse2::ortho;
-using sse2::perspective;
-using sse2::rotationX;
-using sse2::rotationY;
-using sse2::rotationZ;
-using sse2::transformVec3s;
-using sse2::translation;
-using sse2::transpose3;
-using sse2::transpose4;
+// What this twin does not define is its base's: qualified lookup of avx2::fn
+// finds the base's fn only where this namespace declares none.
+using namespace sse2;
 
 // The columns of A, each in both halves.
 struct Wide4 {

@@ -14,32 +14,9 @@
 namespace tarn {
 namespace neon {
 
-using ref::alongZ;
-using ref::arbRotate;
-using ref::axisRotation;
-using ref::cross3;
-using ref::crossMatrix;
-using ref::frustum;
-using ref::inverse3;
-using ref::inverse4;
-using ref::lookAt;
-using ref::mul3;
-using ref::mulVec3;
-using ref::multiplyMat3s;
-using ref::norm3;
-using ref::norm4;
-using ref::normalize3;
-using ref::normalize4;
-using ref::orthoNormalize;
-using ref::ortho;
-using ref::perspective;
-using ref::rotationX;
-using ref::rotationY;
-using ref::rotationZ;
-using ref::transformVec3s;
-using ref::translation;
-using ref::transpose3;
-using ref::transpose4;
+// What this twin does not define is its base's: qualified lookup of neon::fn
+// finds the base's fn only where this namespace declares none.
+using namespace ref;
 
 struct Cols4 {
     float32x4_t c0, c1, c2, c3;

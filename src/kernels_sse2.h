@@ -5,8 +5,8 @@
 // roots, no reciprocal estimates. Only a NaN's payload may differ. Loads and
 // stores are unaligned: the API demands no alignment.
 //
-// Kernels without an SSE2 form are the reference's, taken over by using-
-// declarations, so every twin namespace offers the whole kernel set.
+// Kernels without an SSE2 form are the reference's (see the using-directive
+// below), so every twin namespace offers the whole kernel set.
 #ifndef TARN_VECTOR_UTILS_KERNELS_SSE2_H
 #define TARN_VECTOR_UTILS_KERNELS_SSE2_H
 
@@ -21,18 +21,9 @@
 namespace tarn {
 namespace sse2 {
 
-using ref::alongZ;
-using ref::axisRotation;
-using ref::crossMatrix;
-using ref::frustum;
-using ref::orthoNormalize;
-using ref::ortho;
-using ref::perspective;
-using ref::rotationX;
-using ref::rotationY;
-using ref::rotationZ;
-using ref::transpose3;
-using ref::translation;
+// What this twin does not define is its base's: qualified lookup of sse2::fn
+// finds the base's fn only where this namespace declares none.
+using namespace ref;
 
 // ---------------------------------------------------------------------------
 // Register helpers
