@@ -12,8 +12,8 @@
 //
 // The storage mode. Row-major storage of a matrix M is the column-major
 // storage of its transpose. So a public function hands each matrix argument
-// to the kernel through fromMode() and stores each matrix result through
-// toMode(), both a transpose in row-major mode and nothing in column-major
+// to the kernel through onColumnMajor() and stores each matrix result through
+// stored(), both a transpose in row-major mode and nothing in column-major
 // mode. A product of two stored matrices needs no transpose at all:
 // (A B)^T = B^T A^T, so in row-major mode it is the kernel's product of the
 // swapped operands (each a*b is the same float as b*a).
@@ -145,13 +145,23 @@ namespace {
 
 bool columnMajorMode() { return _automaticTranspose; }
 
-// A stored matrix as the kernels see it, and a kernel's result as stored.
-mat4 fromMode(mat4 const& m, bool columnMajor) {
-    return columnMajor ? m : TARN_VU_KERNEL(transpose4, m);
+mat4 transposed(mat4 const& m) { return TARN_VU_KERNEL(transpose4, m); }
+mat3 transposed(mat3 const& m) { return TARN_VU_KERNEL(transpose3, m); }
+
+// kernel(m) with m as the kernels see it: itself in column-major mode, its
+// transpose in row-major mode. (No copy in column-major mode: a copy written
+// by scalar stores and read back by vector loads would stall.)
+template <class M, class Kernel>
+auto onColumnMajor(M const& m, bool columnMajor, Kernel kernel) -> decltype(kernel(m)) {
+    return columnMajor ? kernel(m) : kernel(transposed(m));
 }
-mat4 toMode(mat4 const& m, bool columnMajor) { return fromMode(m, columnMajor); }
-mat3 fromMode(mat3 const& m, bool columnMajor) {
-    return columnMajor ? m : TARN_VU_KERNEL(transpose3, m);
+
+// A builder's column-major result, stored for the current mode.
+template <class Kernel>
+mat4 stored(Kernel kernel) {
+    mat4 r = kernel();
+    if (!columnMajorMode()) r = transposed(r);
+    return r;
 }
 
 }  // namespace
@@ -391,7 +401,8 @@ mat4 mat4::operator*(mat4 const& o) const {
 }
 
 vec4 mat4::operator*(vec4 const& v) const {
-    return TARN_VU_KERNEL(mulVec4, fromMode(*this, columnMajorMode()), v);
+    return onColumnMajor(*this, columnMajorMode(),
+                         [&](mat4 const& m) { return TARN_VU_KERNEL(mulVec4, m, v); });
 }
 
 mat3 mat3::operator+(mat3 const& o) const {
@@ -405,7 +416,8 @@ mat3 mat3::operator*(mat3 const& o) const {
 }
 
 vec3 mat3::operator*(vec3 const& v) const {
-    return TARN_VU_KERNEL(mulVec3, fromMode(*this, columnMajorMode()), v);
+    return onColumnMajor(*this, columnMajorMode(),
+                         [&](mat3 const& m) { return TARN_VU_KERNEL(mulVec3, m, v); });
 }
 
 void setAutomaticTranspose(bool const& on) { _automaticTranspose = on; }
@@ -454,11 +466,13 @@ std::ostream& operator<<(std::ostream& os, mat4 const& m) { return writeMatrix<4
 // ===========================================================================
 
 void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
-    TARN_VU_KERNEL(transformVec4s, fromMode(m, columnMajorMode()), in, out, n);
+    onColumnMajor(m, columnMajorMode(),
+                  [&](mat4 const& c) { TARN_VU_KERNEL(transformVec4s, c, in, out, n); });
 }
 
 void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
-    TARN_VU_KERNEL(transformVec3s, fromMode(m, columnMajorMode()), in, out, n);
+    onColumnMajor(m, columnMajorMode(),
+                  [&](mat3 const& c) { TARN_VU_KERNEL(transformVec3s, c, in, out, n); });
 }
 
 void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
@@ -482,35 +496,35 @@ void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n) {
 mat4 identityMatrix() { return mat4(); }
 
 mat4 T(float const& x, float const& y, float const& z) {
-    return toMode(TARN_VU_KERNEL(translation, x, y, z), columnMajorMode());
+    return stored([&] { return TARN_VU_KERNEL(translation, x, y, z); });
 }
 
 mat4 S(float const& x, float const& y, float const& z) { return mat4(x, y, z, 1.0f); }
 
-mat4 Rx(float const& angle) { return toMode(TARN_VU_KERNEL(rotationX, angle), columnMajorMode()); }
-mat4 Ry(float const& angle) { return toMode(TARN_VU_KERNEL(rotationY, angle), columnMajorMode()); }
-mat4 Rz(float const& angle) { return toMode(TARN_VU_KERNEL(rotationZ, angle), columnMajorMode()); }
+mat4 Rx(float const& angle) { return stored([&] { return TARN_VU_KERNEL(rotationX, angle); }); }
+mat4 Ry(float const& angle) { return stored([&] { return TARN_VU_KERNEL(rotationY, angle); }); }
+mat4 Rz(float const& angle) { return stored([&] { return TARN_VU_KERNEL(rotationZ, angle); }); }
 
 mat4 crossMatrix(vec3 const& v) {
-    return toMode(TARN_VU_KERNEL(crossMatrix, v), columnMajorMode());
+    return stored([&] { return TARN_VU_KERNEL(crossMatrix, v); });
 }
 
 mat4 perspective(float const& fovy, float const& aspect, float const& zNear, float const& zFar) {
-    return toMode(TARN_VU_KERNEL(perspective, fovy, aspect, zNear, zFar), columnMajorMode());
+    return stored([&] { return TARN_VU_KERNEL(perspective, fovy, aspect, zNear, zFar); });
 }
 
 mat4 frustum(float const& left, float const& right, float const& bottom, float const& top,
              float const& zNear, float const& zFar) {
-    return toMode(TARN_VU_KERNEL(frustum, left, right, bottom, top, zNear, zFar), columnMajorMode());
+    return stored([&] { return TARN_VU_KERNEL(frustum, left, right, bottom, top, zNear, zFar); });
 }
 
 mat4 ortho(float const& left, float const& right, float const& bottom, float const& top,
            float const& zNear, float const& zFar) {
-    return toMode(TARN_VU_KERNEL(ortho, left, right, bottom, top, zNear, zFar), columnMajorMode());
+    return stored([&] { return TARN_VU_KERNEL(ortho, left, right, bottom, top, zNear, zFar); });
 }
 
 mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 up) {
-    return toMode(TARN_VU_KERNEL(lookAt, eye, center, up), columnMajorMode());
+    return stored([&] { return TARN_VU_KERNEL(lookAt, eye, center, up); });
 }
 
 mat4 lookAt(float const& eyeX, float const& eyeY, float const& eyeZ, float const& centerX,
@@ -520,12 +534,14 @@ mat4 lookAt(float const& eyeX, float const& eyeY, float const& eyeZ, float const
 }
 
 mat4 arbRotate(vec3 const& axis, float const& angle) {
-    return toMode(TARN_VU_KERNEL(arbRotate, axis, angle), columnMajorMode());
+    return stored([&] { return TARN_VU_KERNEL(arbRotate, axis, angle); });
 }
 
 void orthoNormalizeMatrix(mat4& m) {
     bool const cm = columnMajorMode();
-    m = toMode(TARN_VU_KERNEL(orthoNormalize, fromMode(m, cm)), cm);
+    mat4 const r =
+        onColumnMajor(m, cm, [](mat4 const& a) { return TARN_VU_KERNEL(orthoNormalize, a); });
+    m = cm ? r : transposed(r);
 }
 
 }  // namespace tarn
