@@ -61,10 +61,6 @@ TARN_VU_AVX2 inline mat4 mul4(mat4 const& a, mat4 const& b) {
     return r;
 }
 
-TARN_VU_AVX2 inline vec4 mulVec4(mat4 const& m, vec4 const& v) {
-    return sse2::toVec4(columnBroadcast(sse2::load4x4(m.data), &v.x));
-}
-
 TARN_VU_AVX2 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
     Wide4 const w = loadWide(m.data);
     sse2::Regs4 const c = sse2::load4x4(m.data);

@@ -72,14 +72,16 @@ Isa gIsa = chooseIsa();
 
 }  // namespace
 
-// The kernel of the chosen twin.
+// The kernel of the chosen twin. The reference is the unlikely branch: on
+// x86-64 and AArch64 it runs only when asked for.
 #if defined(TARN_VU_X86)
-#define TARN_VU_KERNEL(fn, ...)                                   \
-    (gIsa == Isa::avx2   ? avx2::fn(__VA_ARGS__)                  \
-     : gIsa == Isa::sse2 ? sse2::fn(__VA_ARGS__)                  \
-                         : ref::fn(__VA_ARGS__))
+#define TARN_VU_KERNEL(fn, ...)                                          \
+    (__builtin_expect(gIsa != Isa::ref, 1)                               \
+         ? (gIsa == Isa::avx2 ? avx2::fn(__VA_ARGS__) : sse2::fn(__VA_ARGS__)) \
+         : ref::fn(__VA_ARGS__))
 #elif defined(TARN_VU_NEON)
-#define TARN_VU_KERNEL(fn, ...) (gIsa == Isa::neon ? neon::fn(__VA_ARGS__) : ref::fn(__VA_ARGS__))
+#define TARN_VU_KERNEL(fn, ...) \
+    (__builtin_expect(gIsa != Isa::ref, 1) ? neon::fn(__VA_ARGS__) : ref::fn(__VA_ARGS__))
 #else
 #define TARN_VU_KERNEL(fn, ...) ref::fn(__VA_ARGS__)
 #endif
