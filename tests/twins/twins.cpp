@@ -167,7 +167,7 @@ Totals runAll(std::vector<Isa> const& twins, std::uint64_t count, std::string co
                 close(fd[0]);
                 Totals const t = runShare(twins, count, only, w, workers);
                 ssize_t const n = write(fd[1], &t, sizeof t);
-                _exit(n == static_cast<ssize_t>(sizeof t) ? 0 : 3);
+                std::exit(n == static_cast<ssize_t>(sizeof t) ? 0 : 3);  // exit, not _exit: coverage tools write their data at exit
             }
             close(fd[1]);
             if (pid < 0) {
@@ -225,10 +225,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A twin the build or the CPU lacks cannot be switched to.
+    Isa const start = tarn::detail::activeIsa();
     std::vector<Isa> twins;
-    for (Isa isa : {Isa::sse2, Isa::avx2, Isa::neon})
-        if (tarn::detail::isaAvailable(isa)) twins.push_back(isa);
-    std::printf("twins on this machine:");
+    for (Isa isa : {Isa::sse2, Isa::avx2, Isa::neon}) {
+        if (tarn::detail::isaAvailable(isa)) {
+            twins.push_back(isa);
+        } else if (tarn::detail::setIsa(isa) || tarn::detail::activeIsa() != start) {
+            std::fprintf(stderr, "switched to %s, which is not available\n", tarn::detail::isaName(isa));
+            return 1;
+        }
+    }
+    std::printf("active at start: %s; twins on this machine:", tarn::detail::isaName(start));
     for (Isa isa : twins) std::printf(" %s", tarn::detail::isaName(isa));
     std::printf("%s; %" PRIu64 " inputs per operation, each under every twin in both modes; %u workers\n",
                 twins.empty() ? " none" : "", count, workers);
@@ -236,6 +244,7 @@ int main(int argc, char** argv) {
 
     auto const t0 = std::chrono::steady_clock::now();
     Totals const t = runAll(twins, count, only, workers);
+    tarn::detail::setIsa(start);
     double const s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%" PRIu64 " operations, %" PRIu64 " results checked against the reference, %" PRIu64
                 " differ (%.1f s)\n",
