@@ -10,10 +10,13 @@
 //   'f' float (1), '3' vec3 (3), '4' vec4 (4), 'm' mat3 (9), 'M' mat4 (16);
 // a matrix operand is its data array as it is (placed for the current mode).
 //
-// To add an operation: add an entry in operations() below. The golden
-// generator prints it (appended at the end of each mode's output until it is
-// given lines of its own there) and tests/golden/expected.txt must then be
-// regenerated; the other suites pick it up by themselves.
+// To add an operation: add an entry in makeOperations() below (addEntry, with
+// fixed inputs if it has interesting ones). The concurrency test, the
+// storage-mode fuzzer and the unit tests of the table pick it up by
+// themselves. The golden generator prints it too, appended at the end of each
+// mode's output until golden.cpp gives it lines of its own, so
+// tests/golden/expected.txt must then be regenerated (compare_lines.py there
+// shows that only new lines came in).
 //
 // Header only, so that the calls are compiled with the flags of the program
 // that includes it (the golden program may be built with -ffast-math).

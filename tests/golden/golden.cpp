@@ -254,6 +254,16 @@ template <class V>
 void vectorOps(char const* n, u64 seed) {
     Rng r(seed);
     auto name = [n](char const* op) { return std::string(n) + "_" + op; };
+    // dot, norm and normalize below go through the table: these local names
+    // hide the library's functions (no argument-dependent lookup for them).
+    auto dot = [&name](V const& x, V const& y) { return op(name("dot"), x, y).at(0); };
+    auto norm = [&name](V const& x) { return op(name("norm"), x).at(0); };
+    auto normalize = [&name](V const& x) {
+        std::vector<float> const f = op(name("normalize"), x);
+        V v;
+        std::memcpy(static_cast<void*>(&v), f.data(), sizeof v);
+        return v;
+    };
     for (int k = 0; k < kVecCases; ++k) {
         V const a = rvec<V>(r, k);
         V const b = rvec<V>(r, k);
@@ -274,9 +284,9 @@ void vectorOps(char const* n, u64 seed) {
         Line(name("isubself").c_str(), k).out(op(name("isubself"), a));
         V const p = partner(r, a, k);
         Line(name("eq").c_str(), k).b(a == p).b(a != p).b(a == a).b(a != a);
-        Line(name("dot").c_str(), k).out(op(name("dot"), a, b));
-        Line(name("norm").c_str(), k).out(op(name("norm"), a));
-        Line(name("normalize").c_str(), k).out(op(name("normalize"), a));
+        Line(name("dot").c_str(), k).f(dot(a, b));
+        Line(name("norm").c_str(), k).f(norm(a));
+        Line(name("normalize").c_str(), k).v(normalize(a));
         Line(name("hash").c_str(), k).h(std::hash<V>()(a)).h(std::hash<V>()(p));
         Line(name("stream").c_str(), k).text(streamed(a));
         if constexpr (std::is_same<V, tarn::vec3>::value) {
