@@ -82,18 +82,25 @@ ci_cell() {
         return 1
     fi
     local built=$SECONDS
-    # Both tests must exist and pass; the diff of any difference is shown.
-    if ! ctest --test-dir "$ci_dir" --output-on-failure -R '^(golden_vectors|demo_output)$' \
-        >"$ci_out/$ci_name.test.log" 2>&1 ||
-        ! grep -q '100% tests passed, 0 tests failed out of 2$' "$ci_out/$ci_name.test.log"; then
-        cut -c1-400 "$ci_out/$ci_name.test.log" | tail -n 150
-        echo "$ci_name: golden_vectors / demo_output FAILED" >&2
+    # The golden vectors (also under the reference kernels alone, where the
+    # target has other kernels) and the driver's output; both of the first two
+    # must have run and passed. The diff of any difference is shown.
+    local tlog=$ci_out/$ci_name.test.log ok=1 t
+    ctest --test-dir "$ci_dir" --output-on-failure \
+        -R '^(golden_vectors|golden_vectors_reference|demo_output)$' >"$tlog" 2>&1 || ok=0
+    for t in golden_vectors demo_output; do
+        grep -qE "Test +#[0-9]+: $t \.+ +Passed" "$tlog" || ok=0
+    done
+    if [ "$ok" -ne 1 ]; then
+        cut -c1-400 "$tlog" | tail -n 150
+        echo "$ci_name: golden / driver output FAILED" >&2
         return 1
     fi
+    ci_tests=$(grep -oE 'Test +#[0-9]+: [a-z_]+' "$tlog" | awk '{print $3}' | paste -sd ' ' -)
     ci_times="build $((built - start))s, test $((SECONDS - built))s"
     ci_compiler=$(grep -m1 -oE 'tarn_vector_utils [0-9.]+: [^,]+' "$log" | sed 's/^[^:]*: //')
 }
 
 ci_summary() {
-    echo "$ci_name: golden_vectors and demo_output PASS ($ci_compiler)${ci_fma_report}; install ${ci_install_time}s, $ci_times, step $((SECONDS - ci_step_start))s"
+    echo "$ci_name: $ci_tests PASS ($ci_compiler)${ci_fma_report}; install ${ci_install_time}s, $ci_times, step $((SECONDS - ci_step_start))s"
 }

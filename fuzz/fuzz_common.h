@@ -1,5 +1,6 @@
 // Shared pieces of the fuzz targets: a byte reader that turns arbitrary input
-// into floats and indices, bit-level float comparison, and the placement of
+// into floats and indices, and, from the helpers all tests share
+// (tests/common/test_bits.h), bit-level float comparison and the placement of
 // math elements in each storage mode.
 #ifndef TARN_FUZZ_COMMON_H
 #define TARN_FUZZ_COMMON_H
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "tarn_vector_utils.h"
+#include "test_bits.h"
 
 // A violated property: say which, then stop so libFuzzer keeps the input.
 #define FUZZ_CHECK(cond)                                                                  \
@@ -23,26 +25,15 @@
 
 namespace fuzz {
 
-inline std::uint32_t bitsOf(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-inline float fromBits(std::uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
-inline bool isNaN(float f) { return (bitsOf(f) & 0x7fffffffu) > 0x7f800000u; }
-
+using tarn_test::bitsOf;
+using tarn_test::fromBits;
+using tarn_test::isNaN;
 // Same bits, or both NaN (NaN payloads depend on the order of the operands).
-inline bool same(float a, float b) { return bitsOf(a) == bitsOf(b) || (isNaN(a) && isNaN(b)); }
+using tarn_test::same;
 
 template <std::size_t N>
 bool sameBits(float const (&a)[N], float const (&b)[N]) {
-    return std::memcmp(a, b, sizeof a) == 0;
+    return tarn_test::sameBits(a, b, N);
 }
 
 // Reads the input front to back; past its end every read gives zeros.
@@ -107,35 +98,38 @@ private:
 
 // Flat index of math element (r, c) in an N x N matrix stored in a mode.
 inline unsigned at(unsigned n, bool columnMajor, unsigned r, unsigned c) {
-    return columnMajor ? n * c + r : n * r + c;
+    return tarn_test::flatIndex(n, columnMajor, r, c);
 }
 
 // A matrix holding math[r][c] at its place in the given mode.
-inline tarn::mat4 place4(float const (&math)[4][4], bool columnMajor) {
-    tarn::mat4 m;
-    for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c) m.data[at(4, columnMajor, r, c)] = math[r][c];
+template <unsigned N, class M>
+M placeRows(float const (&math)[N][N], bool columnMajor) {
+    float rows[N * N];
+    for (unsigned r = 0; r < N; ++r)
+        for (unsigned c = 0; c < N; ++c) rows[N * r + c] = math[r][c];
+    M m;
+    tarn_test::placeMath(N, columnMajor, rows, m.data);
     return m;
 }
+inline tarn::mat4 place4(float const (&math)[4][4], bool columnMajor) {
+    return placeRows<4, tarn::mat4>(math, columnMajor);
+}
 inline tarn::mat3 place3(float const (&math)[3][3], bool columnMajor) {
-    tarn::mat3 m;
-    for (unsigned r = 0; r < 3; ++r)
-        for (unsigned c = 0; c < 3; ++c) m.data[at(3, columnMajor, r, c)] = math[r][c];
-    return m;
+    return placeRows<3, tarn::mat3>(math, columnMajor);
 }
 
 // The same math matrix: a from column-major mode, b from row-major mode.
 inline bool sameMath(tarn::mat4 const& a, tarn::mat4 const& b) {
-    for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c)
-            if (!same(a.data[at(4, true, r, c)], b.data[at(4, false, r, c)])) return false;
-    return true;
+    float x[16], y[16];
+    tarn_test::readMath(4, true, a.data, x);
+    tarn_test::readMath(4, false, b.data, y);
+    return same(x, y, 16);
 }
 inline bool sameMath(tarn::mat3 const& a, tarn::mat3 const& b) {
-    for (unsigned r = 0; r < 3; ++r)
-        for (unsigned c = 0; c < 3; ++c)
-            if (!same(a.data[at(3, true, r, c)], b.data[at(3, false, r, c)])) return false;
-    return true;
+    float x[9], y[9];
+    tarn_test::readMath(3, true, a.data, x);
+    tarn_test::readMath(3, false, b.data, y);
+    return same(x, y, 9);
 }
 
 }  // namespace fuzz

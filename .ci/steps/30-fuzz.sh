@@ -15,7 +15,7 @@ out=$root/build-ci/fuzz
 rm -rf "$out"
 mkdir -p "$out"
 seconds=${FUZZ_SECONDS_PER_TARGET:-12}
-targets=(access modes roundtrip vectors batches)
+targets=(access modes roundtrip vectors batches twins)
 echo "compiler: $(clang++ --version | head -n 1); cores: $(nproc); ${seconds}s per target"
 
 cmake -S . -B "$out/build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None \

@@ -1,7 +1,9 @@
 // transformVec4s, transformVec3s, multiplyMat4s and multiplyMat3s give the
 // bits of the single forms, in both storage modes, for any n, in place, and
 // on arrays with no particular alignment; they write nothing past out[n-1].
+#include <operations.h>
 #include <tarn_vector_utils.h>
+#include <test_bits.h>
 
 #include <gtest/gtest.h>
 
@@ -11,20 +13,14 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
 
-float bitsToFloat(std::uint32_t b) {
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-std::uint32_t floatToBits(float f) {
-    std::uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
+using tarn_test::fromBits;
+float bitsToFloat(std::uint32_t b) { return fromBits(b); }
+std::uint32_t floatToBits(float f) { return tarn_test::bitsOf(f); }
 
 // Same bits; two NaN count as equal (only a NaN's payload may differ).
 ::testing::AssertionResult sameFloats(float const* a, float const* b, std::size_t n) {
@@ -280,6 +276,55 @@ TEST_P(Batch, SignedZeroInfinityAndNaN) {
     EXPECT_TRUE(std::isnan(out[1].y));  // 0 * inf in the other rows
     EXPECT_TRUE(std::isnan(out[1].w));
     for (float const* p = floats(out[2]); p != floats(out[2]) + 4; ++p) EXPECT_TRUE(std::isnan(*p));
+}
+
+// Every batch entry of the shared table (each count, in place or not) against
+// the table's single form, element by element, on the shared generator's
+// inputs (zeros, subnormals, values near the limits, inf and NaN).
+TEST_P(Batch, EveryTableBatchMatchesItsSingleForm) {
+    struct Form {
+        char const* prefix;
+        char const* single;
+        std::size_t first, element, result;  // floats: shared operand, each element, each result
+        bool twoArrays;                       // a[0..n) then b[0..n), or one array after the first
+    };
+    Form const forms[] = {{"transformVec4s_", "mat4_mulvec", 16, 4, 4, false},
+                          {"transformVec3s_", "mat3_mulvec", 9, 3, 3, false},
+                          {"multiplyMat4s_", "mat4_mul", 0, 16, 16, true},
+                          {"multiplyMat3s_", "mat3_mul", 0, 9, 9, true}};
+    tarn_test::Rng r(0xba7c4);
+    int batches = 0;
+    for (tarn_test::Operation const& op : tarn_test::operations()) {
+        for (Form const& form : forms) {
+            if (op.name.rfind(form.prefix, 0) != 0) continue;
+            SCOPED_TRACE(op.name);
+            ++batches;
+            tarn_test::Operation const& single = tarn_test::operation(form.single);
+            std::size_t const n = static_cast<std::size_t>(op.nOut) / form.result;
+            for (int k = 0; k < 8; ++k) {
+                std::vector<float> in(static_cast<std::size_t>(op.nIn));
+                tarn_test::fill(r, in.data(), op.nIn, k);
+                std::vector<float> const out = tarn_test::run(op, in);
+                for (std::size_t i = 0; i < n; ++i) {
+                    std::vector<float> operands;
+                    if (form.twoArrays) {
+                        operands.assign(in.begin() + static_cast<std::ptrdiff_t>(i * form.element),
+                                        in.begin() + static_cast<std::ptrdiff_t>((i + 1) * form.element));
+                        auto const b = in.begin() + static_cast<std::ptrdiff_t>((n + i) * form.element);
+                        operands.insert(operands.end(), b, b + static_cast<std::ptrdiff_t>(form.element));
+                    } else {
+                        operands.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(form.first));
+                        auto const v = in.begin() + static_cast<std::ptrdiff_t>(form.first + i * form.element);
+                        operands.insert(operands.end(), v, v + static_cast<std::ptrdiff_t>(form.element));
+                    }
+                    std::vector<float> const want = tarn_test::run(single, operands);
+                    ASSERT_TRUE(sameFloats(out.data() + i * form.result, want.data(), form.result))
+                        << "case " << k << " element " << i;
+                }
+            }
+        }
+    }
+    EXPECT_GT(batches, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, Batch, ::testing::Values(true, false),

@@ -21,6 +21,12 @@
 //     against its formula ("formula"); raw values appear only where they are
 //     the same in 32 and 64 bits.
 //
+// Every computation goes through the shared table of operations
+// (tests/common/operations.h). An entry of the table that no line below
+// reaches is printed at the end of each mode's output from seeded inputs, so
+// a new operation shows up here (and in the diff against expected.txt) as
+// soon as it is added to the table.
+//
 // This program does no floating-point arithmetic of its own: inputs are made
 // from bits and NaN is recognised from bits, so it may itself be compiled with
 // -ffast-math -ffp-contract=fast to show that a caller's flags change nothing.
@@ -38,112 +44,21 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "operations.h"
 #include "tarn_vector_utils.h"
+#include "test_bits.h"
 
 namespace {
 
-using u32 = std::uint32_t;
-using u64 = std::uint64_t;
-
-u32 bitsOf(float f) {
-    u32 u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-// The volatile read hides the value from the optimiser: a consumer build with
-// -ffast-math (no signed zeros) would otherwise fold a constant -0 into +0.
-float fromBits(u32 u) {
-    u32 volatile opaque = u;
-    u32 const w = opaque;
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-
-bool isNaNBits(u32 u) { return (u & 0x7fffffffu) > 0x7f800000u; }
-
-// splitmix64: tiny, portable, fully specified.
-struct Rng {
-    u64 s;
-    explicit Rng(u64 seed) : s(seed) {}
-    u64 next() {
-        u64 z = (s += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    u32 below(u32 n) { return static_cast<u32>(next() % n); }
-};
-
-// Values at the edges of single precision.
-u32 const kSpecials[] = {
-    0x00000000u, 0x80000000u,  // +-0
-    0x00000001u, 0x80000001u,  // smallest subnormals
-    0x007fffffu, 0x807fffffu,  // largest subnormals
-    0x00800000u, 0x80800000u,  // +-FLT_MIN
-    0x7f7fffffu, 0xff7fffffu,  // +-FLT_MAX
-    0x7f800000u, 0xff800000u,  // +-inf
-    0x7fc00000u, 0xffc00000u,  // quiet NaN, both signs
-    0x7fa00001u,               // signalling NaN with a payload
-    0x3f800000u, 0xbf800000u,  // +-1
-    0x5f800000u, 0xdf800000u,  // +-2^64: squares overflow
-    0x1a000000u, 0x9a000000u,  // +-2^-75: squares underflow
-};
-constexpr u32 kSpecialCount = sizeof kSpecials / sizeof kSpecials[0];
-
-// Sign, exponent in [lo, hi] (biased), random mantissa.
-float withExponent(Rng& r, u32 lo, u32 hi) {
-    u32 const sign = static_cast<u32>(r.next() & 1u) << 31;
-    u32 const e = lo + r.below(hi - lo + 1);
-    u32 const mant = static_cast<u32>(r.next()) & 0x7fffffu;
-    return fromBits(sign | (e << 23) | mant);
-}
-
-float ordinary(Rng& r) { return withExponent(r, 127 - 6, 127 + 6); }
-
-float special(Rng& r) {
-    switch (r.below(6)) {
-        case 0:
-        case 1:
-            return fromBits(kSpecials[r.below(kSpecialCount)]);
-        case 2: {  // subnormal
-            u32 const sign = static_cast<u32>(r.next() & 1u) << 31;
-            return fromBits(sign | (1u + static_cast<u32>(r.next()) % 0x7fffffu));
-        }
-        case 3:  // near overflow
-            return withExponent(r, 248, 254);
-        case 4:  // near underflow
-            return withExponent(r, 1, 6);
-        default:  // where squares and products leave the range
-            return withExponent(r, 127 + 60, 127 + 66);
-    }
-}
-
-// The mix of one case: 0 ordinary, 1 ordinary with one special value,
-// 2 a quarter special, 3 any finite exponent.
-void fill(Rng& r, float* out, int n, int k) {
-    int const profile = k % 4;
-    for (int i = 0; i < n; ++i) {
-        switch (profile) {
-            case 0:
-            case 1:
-                out[i] = ordinary(r);
-                break;
-            case 2:
-                out[i] = r.below(4) == 0 ? special(r) : ordinary(r);
-                break;
-            default:
-                out[i] = r.below(8) == 0 ? special(r) : withExponent(r, 1, 254);
-                break;
-        }
-    }
-    if (profile == 1) {
-        u32 const at = r.below(static_cast<u32>(n));
-        out[at] = special(r);
-    }
-}
+using tarn_test::bitsOf;
+using tarn_test::fill;
+using tarn_test::fromBits;
+using tarn_test::isNaNBits;
+using tarn_test::Rng;
+using tarn_test::u32;
+using tarn_test::u64;
 
 float rf(Rng& r, int k) {
     float f;
@@ -252,6 +167,10 @@ struct Line {
         for (float x : a.data) f(x);
         return *this;
     }
+    Line& out(std::vector<float> const& xs) {
+        for (float x : xs) f(x);
+        return *this;
+    }
     Line& b(bool x) { return word(x ? "true" : "false"); }
     Line& h(u64 x) {
         char b[20];
@@ -291,6 +210,57 @@ std::string streamed(X const& x) {
 }
 
 // ---------------------------------------------------------------------------
+// Calls through the table
+// ---------------------------------------------------------------------------
+
+// Entries of the table reached by the lines of this mode's run.
+std::vector<bool> gUsed;
+
+// The first n objects of an array, as consecutive operands.
+template <class T>
+struct Span {
+    T const* p;
+    std::size_t n;
+};
+template <class T>
+Span<T> first(T const* p, std::size_t n) {
+    return Span<T>{p, n};
+}
+
+void pack(std::vector<float>& b, float x) { b.push_back(x); }
+template <class T>
+void pack(std::vector<float>& b, T const& t) {
+    static_assert(!std::is_arithmetic<T>::value && sizeof(T) % sizeof(float) == 0,
+                  "a vector or matrix; other numbers go as float");
+    float f[sizeof(T) / sizeof(float)];
+    std::memcpy(f, static_cast<void const*>(&t), sizeof t);
+    b.insert(b.end(), f, f + sizeof f / sizeof f[0]);
+}
+void pack(std::vector<float>& b, std::vector<float> const& v) { b.insert(b.end(), v.begin(), v.end()); }
+template <class T>
+void pack(std::vector<float>& b, Span<T> const& s) {
+    for (std::size_t i = 0; i < s.n; ++i) pack(b, s.p[i]);
+}
+
+// Runs the table's operation on the operands, in order; stops the program if
+// their floats do not make the operation's input.
+template <class... A>
+std::vector<float> op(std::string const& name, A const&... args) {
+    std::size_t const i = tarn_test::indexOf(name);
+    gUsed[i] = true;
+    std::vector<float> in;
+    (pack(in, args), ...);
+    return tarn_test::run(tarn_test::operations()[i], in);
+}
+tarn_test::Inputs fixedOf(std::string const& name) { return tarn_test::operation(name).fixedInputs(); }
+
+// Floats at..at+n of a result.
+std::vector<float> part(std::vector<float> const& v, std::size_t at, std::size_t n) {
+    return std::vector<float>(v.begin() + static_cast<std::ptrdiff_t>(at),
+                              v.begin() + static_cast<std::ptrdiff_t>(at + n));
+}
+
+// ---------------------------------------------------------------------------
 // Vectors
 // ---------------------------------------------------------------------------
 
@@ -327,48 +297,34 @@ template <class V>
 void vectorOps(char const* n, u64 seed) {
     Rng r(seed);
     auto name = [n](char const* op) { return std::string(n) + "_" + op; };
+    // dot, norm and normalize below go through the table: these local names
+    // hide the library's functions (no argument-dependent lookup for them).
+    auto dot = [&name](V const& x, V const& y) { return op(name("dot"), x, y).at(0); };
+    auto norm = [&name](V const& x) { return op(name("norm"), x).at(0); };
+    auto normalize = [&name](V const& x) {
+        std::vector<float> const f = op(name("normalize"), x);
+        V v;
+        std::memcpy(static_cast<void*>(&v), f.data(), sizeof v);
+        return v;
+    };
     for (int k = 0; k < kVecCases; ++k) {
         V const a = rvec<V>(r, k);
         V const b = rvec<V>(r, k);
         float const s = rf(r, k);
-        Line(name("add").c_str(), k).v(a + b);
-        Line(name("sub").c_str(), k).v(a - b);
-        Line(name("mul").c_str(), k).v(a * b);
-        Line(name("adds").c_str(), k).v(a + s);
-        Line(name("subs").c_str(), k).v(a - s);
-        Line(name("muls").c_str(), k).v(a * s);
-        Line(name("divs").c_str(), k).v(a / s);
-        Line(name("smul").c_str(), k).v(s * a);
-        V c = a;
-        Line(name("neg").c_str(), k).v(-c);
-        c = a;
-        c += b;
-        Line(name("iadd").c_str(), k).v(c);
-        c = a;
-        c -= b;
-        Line(name("isub").c_str(), k).v(c);
-        c = a;
-        c *= b;
-        Line(name("imul").c_str(), k).v(c);
-        c = a;
-        c += s;
-        Line(name("iadds").c_str(), k).v(c);
-        c = a;
-        c -= s;
-        Line(name("isubs").c_str(), k).v(c);
-        c = a;
-        c *= s;
-        Line(name("imuls").c_str(), k).v(c);
-        c = a;
-        c /= s;
-        Line(name("idivs").c_str(), k).v(c);
+        char const* const binary[] = {"add", "sub", "mul"};
+        for (char const* o : binary) Line(name(o).c_str(), k).out(op(name(o), a, b));
+        char const* const withScalar[] = {"adds", "subs", "muls", "divs"};
+        for (char const* o : withScalar) Line(name(o).c_str(), k).out(op(name(o), a, s));
+        Line(name("smul").c_str(), k).out(op(name("smul"), s, a));
+        Line(name("neg").c_str(), k).out(op(name("neg"), a));
+        // The compound forms, on a copy of a.
+        char const* const compound[] = {"iadd", "isub", "imul"};
+        for (char const* o : compound) Line(name(o).c_str(), k).out(op(name(o), a, b));
+        char const* const compoundScalar[] = {"iadds", "isubs", "imuls", "idivs"};
+        for (char const* o : compoundScalar) Line(name(o).c_str(), k).out(op(name(o), a, s));
         // A scalar operand that is one of the vector's own components.
-        c = a;
-        c /= c.x;
-        Line(name("idivself").c_str(), k).v(c);
-        c = a;
-        c -= c.y;
-        Line(name("isubself").c_str(), k).v(c);
+        Line(name("idivself").c_str(), k).out(op(name("idivself"), a));
+        Line(name("isubself").c_str(), k).out(op(name("isubself"), a));
         V const p = partner(r, a, k);
         Line(name("eq").c_str(), k).b(a == p).b(a != p).b(a == a).b(a != a);
         Line(name("dot").c_str(), k).f(dot(a, b));
@@ -384,7 +340,7 @@ void vectorOps(char const* n, u64 seed) {
                                                            : "UNEQUAL");
         Line(name("stream").c_str(), k).text(streamed(a));
         if constexpr (std::is_same<V, tarn::vec3>::value) {
-            Line(name("cross").c_str(), k).v(cross(a, b));
+            Line(name("cross").c_str(), k).out(op(name("cross"), a, b));
         }
     }
 }
@@ -448,32 +404,21 @@ void geometry(u64 seed) {
     Rng r(seed);
     for (int k = 0; k < kVecCases; ++k) {
         tarn::vec3 const p0 = rv3(r, k), p1 = rv3(r, k), p2 = rv3(r, k);
-        Line("calculateNormalVector", k).v(tarn::calculateNormalVector(p0, p1, p2));
+        Line("calculateNormalVector", k).out(op("calculateNormalVector", p0, p1, p2));
         tarn::vec3 const v = rv3(r, k), n = rv3(r, k);
-        tarn::vec3 along, perp;
-        tarn::splitVector(v, n, &along, &perp);
-        Line("splitVector", k).v(along).v(perp);
+        Line("splitVector", k).out(op("splitVector", v, n));
         // The targets may alias the operands.
-        tarn::vec3 va = v, na = n;
-        tarn::splitVector(va, na, &va, &na);
-        Line("splitVector_alias", k).v(va).v(na);
+        Line("splitVector_alias", k).out(op("splitVector_alias", v, n));
     }
-    tarn::vec3 along, perp;
     // Degenerate triangle, and directions too short to square in float.
-    Line("calculateNormalVector_degenerate", 0)
-        .v(tarn::calculateNormalVector(tarn::vec3(1.0f, 2.0f, 3.0f), tarn::vec3(2.0f, 4.0f, 6.0f),
-                                       tarn::vec3(3.0f, 6.0f, 9.0f)));
-    Line("calculateNormalVector_ccw", 0)
-        .v(tarn::calculateNormalVector(tarn::vec3(0.0f, 0.0f, 0.0f), tarn::vec3(1.0f, 0.0f, 0.0f),
-                                       tarn::vec3(0.0f, 1.0f, 0.0f)));
-    tarn::splitVector(tarn::vec3(1.0f, 2.0f, 3.0f), tarn::vec3(0.0f, 0.0f, 0.0f), &along, &perp);
-    Line("splitVector_zero", 0).v(along).v(perp);
-    tarn::splitVector(tarn::vec3(1.0f, 2.0f, 3.0f), tarn::vec3(1e-23f, 0.0f, 0.0f), &along, &perp);
-    Line("splitVector_tiny", 0).v(along).v(perp);
-    tarn::splitVector(tarn::vec3(1.0f, 2.0f, 3.0f), tarn::vec3(3e-23f, 0.0f, 0.0f), &along, &perp);
-    Line("splitVector_tiny", 1).v(along).v(perp);
-    tarn::splitVector(tarn::vec3(1.0f, 2.0f, 3.0f), tarn::vec3(0.0f, 2.0f, 0.0f), &along, &perp);
-    Line("splitVector_axis", 0).v(along).v(perp);
+    tarn_test::Inputs const triangles = fixedOf("calculateNormalVector");
+    Line("calculateNormalVector_degenerate", 0).out(op("calculateNormalVector", triangles.at(0)));
+    Line("calculateNormalVector_ccw", 0).out(op("calculateNormalVector", triangles.at(1)));
+    tarn_test::Inputs const splits = fixedOf("splitVector");
+    Line("splitVector_zero", 0).out(op("splitVector", splits.at(0)));
+    Line("splitVector_tiny", 0).out(op("splitVector", splits.at(1)));
+    Line("splitVector_tiny", 1).out(op("splitVector", splits.at(2)));
+    Line("splitVector_axis", 0).out(op("splitVector", splits.at(3)));
 }
 
 // ---------------------------------------------------------------------------
@@ -566,16 +511,16 @@ void matrixArithmetic(u64 seed) {
         tarn::mat3 const c = rm3(r, k), d = rm3(r, k);
         tarn::vec4 const v4 = rv4(r, k);
         tarn::vec3 const v3 = rv3(r, k);
-        Line("mat4_add", k).m(a + b);
-        Line("mat4_mul", k).m(a * b);
-        Line("mat4_mulvec", k).v(a * v4);
-        Line("mat4_transpose", k).m(transpose(a));
-        Line("mat4_inverse", k).m(inverse(a));
+        Line("mat4_add", k).out(op("mat4_add", a, b));
+        Line("mat4_mul", k).out(op("mat4_mul", a, b));
+        Line("mat4_mulvec", k).out(op("mat4_mulvec", a, v4));
+        Line("mat4_transpose", k).out(op("mat4_transpose", a));
+        Line("mat4_inverse", k).out(op("mat4_inverse", a));
         Line("mat4_stream", k).text(streamed(a));
-        Line("mat3_add", k).m(c + d);
-        Line("mat3_mul", k).m(c * d);
-        Line("mat3_mulvec", k).v(c * v3);
-        Line("mat3_transpose", k).m(transpose(c));
+        Line("mat3_add", k).out(op("mat3_add", c, d));
+        Line("mat3_mul", k).out(op("mat3_mul", c, d));
+        Line("mat3_mulvec", k).out(op("mat3_mulvec", c, v3));
+        Line("mat3_transpose", k).out(op("mat3_transpose", c));
         Line("mat3_stream", k).text(streamed(c));
     }
     // The stream is left in fixed notation with two decimals.
@@ -587,34 +532,30 @@ void matrixArithmetic(u64 seed) {
 }
 
 // mat3 inverse: the singular result has fixed bits, so it prints raw.
-void printInverse3(char const* op, int k, tarn::mat3 const& m) {
+void printInverse3(char const* name, int k, std::vector<float> const& m) {
     bool finite = true;
-    for (float x : m.data) finite = finite && !isNaNBits(bitsOf(x));
-    tarn::mat3 const inv = inverse(m);
+    for (float x : m) finite = finite && !isNaNBits(bitsOf(x));
+    std::vector<float> const inv = op("mat3_inverse", m);
     bool fixed = finite;
-    for (float x : inv.data) fixed = fixed && bitsOf(x) == 0x7fc00000u;
-    Line l(op, k);
+    for (float x : inv) fixed = fixed && bitsOf(x) == 0x7fc00000u;
+    Line l(name, k);
     if (fixed) {
         l.word("singular");
-        for (float x : inv.data) l.raw(x);
+        for (float x : inv) l.raw(x);
     } else {
-        l.m(inv);
+        l.out(inv);
     }
 }
 
 void matrixInverse3(u64 seed) {
     Rng r(seed);
-    for (int k = 0; k < kMatCases; ++k) printInverse3("mat3_inverse", k, rm3(r, k));
-    tarn::mat3 const fixedCases[] = {
-        tarn::mat3(0.0f),                                                // zero
-        tarn::mat3(1.0f, 2.0f, 3.0f, 2.0f, 4.0f, 6.0f, 0.0f, 1.0f, 5.0f),  // two lines parallel
-        tarn::mat3(1e-20f),                                              // det underflows
-        tarn::mat3(fromBits(0x80000000u), 1.0f, 1.0f),                  // -0 on the diagonal
-        tarn::mat3(2.0f, 4.0f, 8.0f),                                    // regular
-        tarn::mat3(1e13f),                                               // det overflows
-    };
+    for (int k = 0; k < kMatCases; ++k) {
+        std::vector<float> m;
+        pack(m, rm3(r, k));
+        printInverse3("mat3_inverse", k, m);
+    }
     int k = 0;
-    for (tarn::mat3 const& m : fixedCases) printInverse3("mat3_inverse_fixed", k++, m);
+    for (std::vector<float> const& m : fixedOf("mat3_inverse")) printInverse3("mat3_inverse_fixed", k++, m);
 }
 
 // ---------------------------------------------------------------------------
@@ -623,136 +564,74 @@ void matrixInverse3(u64 seed) {
 
 void builders(u64 seed) {
     Rng r(seed);
-    Line("identityMatrix", 0).m(tarn::identityMatrix());
+    Line("identityMatrix", 0).out(op("identityMatrix"));
     for (int k = 0; k < kMatCases; ++k) {
         float const x = rf(r, k), y = rf(r, k), z = rf(r, k);
-        Line("T", k).m(tarn::T(x, y, z));
-        Line("S", k).m(tarn::S(x, y, z));
-        Line("crossMatrix", k).m(tarn::crossMatrix(tarn::vec3(x, y, z)));
+        Line("T", k).out(op("T", x, y, z));
+        Line("S", k).out(op("S", x, y, z));
+        Line("crossMatrix", k).out(op("crossMatrix", tarn::vec3(x, y, z)));
     }
 
     // Angles: the demonstration's, zero of both signs, quarter turns, large,
     // tiny, non-finite, then random ones.
-    float const angles[] = {0.0f,        fromBits(0x80000000u), 3.14159274f, 1.57079637f,
-                            0.1f,        0.4f,                  -0.4f,       1e30f,
-                            fromBits(1), fromBits(0x7f800000u), fromBits(0x7fc00000u)};
+    char const* const axisRotations[] = {"Rx", "Ry", "Rz"};
+    tarn_test::Inputs const angles[] = {fixedOf("Rx"), fixedOf("Ry"), fixedOf("Rz")};
     int k = 0;
-    for (float a : angles) {
-        Line("Rx", k).m(tarn::Rx(a));
-        Line("Ry", k).m(tarn::Ry(a));
-        Line("Rz", k).m(tarn::Rz(a));
-        ++k;
-    }
+    for (std::size_t j = 0; j < angles[0].size(); ++j, ++k)
+        for (int a = 0; a < 3; ++a) Line(axisRotations[a], k).out(op(axisRotations[a], angles[a].at(j)));
     for (int j = 0; j < kVecCases; ++j, ++k) {
         float const a = rf(r, j);
-        Line("Rx", k).m(tarn::Rx(a));
-        Line("Ry", k).m(tarn::Ry(a));
-        Line("Rz", k).m(tarn::Rz(a));
+        for (char const* o : axisRotations) Line(o, k).out(op(o, a));
     }
 
-    struct Persp {
-        float fovy, aspect, n, f;
-    };
-    Persp const persp[] = {
-        {30.0f, 1.5f, 1.0f, 200.0f}, {60.0f, 1.77777779f, 0.1f, 100.0f},
-        {0.0f, 1.0f, 1.0f, 10.0f},   {180.0f, 1.0f, 1.0f, 10.0f},
-        {90.0f, 1.0f, 1.0f, 1.0f},   {45.0f, 0.0f, 1.0f, 10.0f},
-        {90.0f, 1.0f, 0.0f, 10.0f},  {1e-30f, 1.0f, 1e-30f, 1e30f},
-    };
     k = 0;
-    for (Persp const& p : persp) Line("perspective", k++).m(tarn::perspective(p.fovy, p.aspect, p.n, p.f));
+    for (std::vector<float> const& p : fixedOf("perspective")) Line("perspective", k++).out(op("perspective", p));
     for (int j = 0; j < kVecCases; ++j) {
-        float p[4];
-        fill(r, p, 4, j);
-        Line("perspective", k++).m(tarn::perspective(p[0], p[1], p[2], p[3]));
+        std::vector<float> p(4);
+        fill(r, p.data(), 4, j);
+        Line("perspective", k++).out(op("perspective", p));
     }
 
-    struct Box {
-        float l, r, b, t, n, f;
-    };
-    Box const boxes[] = {
-        {-1.0f, 1.0f, -1.0f, 1.0f, 0.5f, 30.0f}, {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f},
-        {0.0f, 800.0f, 600.0f, 0.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 2.0f},
-        {-2.0f, 3.0f, -1.0f, 4.0f, 2.0f, 2.0f},   {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
-    };
+    tarn_test::Inputs const frusta = fixedOf("frustum"), boxes = fixedOf("ortho");
     k = 0;
-    for (Box const& b : boxes) {
-        Line("frustum", k).m(tarn::frustum(b.l, b.r, b.b, b.t, b.n, b.f));
-        Line("ortho", k).m(tarn::ortho(b.l, b.r, b.b, b.t, b.n, b.f));
-        ++k;
+    for (std::size_t j = 0; j < frusta.size(); ++j, ++k) {
+        Line("frustum", k).out(op("frustum", frusta[j]));
+        Line("ortho", k).out(op("ortho", boxes.at(j)));
     }
     for (int j = 0; j < kVecCases; ++j, ++k) {
-        float f[6];
-        fill(r, f, 6, j);
-        Line("frustum", k).m(tarn::frustum(f[0], f[1], f[2], f[3], f[4], f[5]));
-        Line("ortho", k).m(tarn::ortho(f[0], f[1], f[2], f[3], f[4], f[5]));
+        std::vector<float> f(6);
+        fill(r, f.data(), 6, j);
+        Line("frustum", k).out(op("frustum", f));
+        Line("ortho", k).out(op("ortho", f));
     }
 
-    // View matrices: the demonstrations', eye == center, up along the view.
-    float const views[][9] = {
-        {0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
-        {5.0f, 2.0f, 0.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
-        {0.0f, 2.0f, 6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
-        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f},
-        {0.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
-    };
+    // View matrices, both forms on one line: the demonstrations', eye ==
+    // center, up along the view.
+    tarn_test::Inputs const views = fixedOf("lookAt"), views9 = fixedOf("lookAt_floats");
     k = 0;
-    for (auto const& w : views) {
-        Line("lookAt", k)
-            .m(tarn::lookAt(tarn::vec3(w[0], w[1], w[2]), tarn::vec3(w[3], w[4], w[5]),
-                            tarn::vec3(w[6], w[7], w[8])))
-            .m(tarn::lookAt(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8]));
-        ++k;
-    }
+    for (std::size_t j = 0; j < views.size(); ++j, ++k)
+        Line("lookAt", k).out(op("lookAt", views[j])).out(op("lookAt_floats", views9.at(j)));
     for (int j = 0; j < kVecCases; ++j, ++k) {
-        float w[9];
-        fill(r, w, 9, j);
-        Line("lookAt", k)
-            .m(tarn::lookAt(tarn::vec3(w[0], w[1], w[2]), tarn::vec3(w[3], w[4], w[5]),
-                            tarn::vec3(w[6], w[7], w[8])))
-            .m(tarn::lookAt(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8]));
+        std::vector<float> w(9);
+        fill(r, w.data(), 9, j);
+        Line("lookAt", k).out(op("lookAt", w)).out(op("lookAt_floats", w));
     }
 
-    // Axes around the near-z shortcut: 0x33d6bf95 is the float nearest 1e-7
-    // (just above the double 1e-7), 0x33d6bf94 the next one down.
-    float const axes[][4] = {
-        {1.0f, 2.0f, 3.0f, 0.4f},
-        {0.0f, 0.0f, 5.0f, 0.7f},
-        {0.0f, 0.0f, -5.0f, 0.7f},
-        {0.0f, 0.0f, 0.0f, 0.7f},
-        {1e-8f, 1e-8f, 1e-8f, 0.7f},
-        {fromBits(0x33d6bf95u), 0.0f, 1.0f, 0.7f},
-        {fromBits(0x33d6bf94u), 0.0f, 1.0f, 0.7f},
-        {1.0f, 0.0f, 0.0f, 0.7f},
-        {0.0f, 1.0f, 0.0f, fromBits(0x80000000u)},
-        {fromBits(0x7fc00000u), 1.0f, 1.0f, 0.5f},
-    };
+    // Axes around the near-z shortcut, then random ones.
     k = 0;
-    for (auto const& a : axes) Line("arbRotate", k++).m(tarn::arbRotate(tarn::vec3(a[0], a[1], a[2]), a[3]));
+    for (std::vector<float> const& a : fixedOf("arbRotate")) Line("arbRotate", k++).out(op("arbRotate", a));
     for (int j = 0; j < kVecCases; ++j) {
         tarn::vec3 const axis = rv3(r, j);
         float const angle = rf(r, j);
-        Line("arbRotate", k++).m(tarn::arbRotate(axis, angle));
+        Line("arbRotate", k++).out(op("arbRotate", axis, angle));
     }
 
-    tarn::mat4 const rotations[] = {
-        tarn::Rz(0.3f),
-        tarn::arbRotate(tarn::vec3(1.0f, 2.0f, 3.0f), 0.4f) * tarn::T(1.0f, 2.0f, 3.0f),
-        tarn::mat4(2.0f, 1.0f, 7.0f, 5.0f, 0.0f, 1.0f, 8.0f, 6.0f, 0.0f, 0.0f, 9.0f, 7.0f, 3.0f,
-                   3.0f, 3.0f, 3.0f),
-        tarn::mat4(1.0f, 2.0f, 0.0f, 0.0f, 2.0f, 4.0f, 0.0f, 0.0f, 3.0f, 6.0f, 1.0f, 0.0f, 0.0f,
-                   0.0f, 0.0f, 1.0f),
-        tarn::mat4(0.0f, 0.0f, 0.0f, 0.0f),
-    };
     k = 0;
-    for (tarn::mat4 m : rotations) {
-        tarn::orthoNormalizeMatrix(m);
-        Line("orthoNormalizeMatrix", k++).m(m);
-    }
+    for (std::vector<float> const& m : fixedOf("orthoNormalizeMatrix"))
+        Line("orthoNormalizeMatrix", k++).out(op("orthoNormalizeMatrix", m));
     for (int j = 0; j < kVecCases; ++j) {
-        tarn::mat4 m = rm4(r, j);
-        tarn::orthoNormalizeMatrix(m);
-        Line("orthoNormalizeMatrix", k++).m(m);
+        tarn::mat4 const m = rm4(r, j);
+        Line("orthoNormalizeMatrix", k++).out(op("orthoNormalizeMatrix", m));
     }
 }
 
@@ -761,20 +640,8 @@ void builders(u64 seed) {
 // ("=" or "!="; two NaN count as equal).
 // ---------------------------------------------------------------------------
 
-bool sameFloat(float a, float b) {
-    return bitsOf(a) == bitsOf(b) || (isNaNBits(bitsOf(a)) && isNaNBits(bitsOf(b)));
-}
-template <std::size_t N>
-bool sameArray(float const (&a)[N], float const (&b)[N]) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (!sameFloat(a[i], b[i])) return false;
-    return true;
-}
-bool sameVec(tarn::vec4 const& a, tarn::vec4 const& b) {
-    return sameFloat(a.x, b.x) && sameFloat(a.y, b.y) && sameFloat(a.z, b.z) && sameFloat(a.w, b.w);
-}
-bool sameVec(tarn::vec3 const& a, tarn::vec3 const& b) {
-    return sameFloat(a.x, b.x) && sameFloat(a.y, b.y) && sameFloat(a.z, b.z);
+char const* sameMark(std::vector<float> const& a, std::vector<float> const& b) {
+    return a.size() == b.size() && tarn_test::same(a.data(), b.data(), a.size()) ? "=" : "!=";
 }
 
 // Case "n.i": element i of a batch of n.
@@ -801,42 +668,31 @@ void batches(u64 seed) {
             a3[i] = rm3(r, k);
             b3[i] = rm3(r, k);
         }
-        tarn::vec4 o4[13];
-        tarn::vec3 o3[13];
-        tarn::mat4 p4[13], q4[13];
-        tarn::mat3 p3[13], q3[13];
-        tarn::transformVec4s(m4, v4, o4, n);
-        tarn::transformVec3s(m3, v3, o3, n);
-        tarn::multiplyMat4s(a4, b4, p4, n);
-        tarn::multiplyMat3s(a3, b3, p3, n);
+        std::string const size = std::to_string(n);
+        std::vector<float> const o4 = op("transformVec4s_" + size, m4, first(v4, n));
+        std::vector<float> const o3 = op("transformVec3s_" + size, m3, first(v3, n));
+        std::vector<float> const p4 = op("multiplyMat4s_" + size, first(a4, n), first(b4, n));
+        std::vector<float> const p3 = op("multiplyMat3s_" + size, first(a3, n), first(b3, n));
         // In place: the output is an input.
-        tarn::vec4 i4[13];
-        tarn::vec3 i3[13];
-        for (std::size_t i = 0; i < n; ++i) {
-            i4[i] = v4[i];
-            i3[i] = v3[i];
-            q4[i] = b4[i];
-            q3[i] = a3[i];
-        }
-        tarn::transformVec4s(m4, i4, i4, n);
-        tarn::transformVec3s(m3, i3, i3, n);
-        tarn::multiplyMat4s(a4, q4, q4, n);
-        tarn::multiplyMat3s(q3, b3, q3, n);
+        std::vector<float> const i4 = op("transformVec4s_" + size + "_in_place", m4, first(v4, n));
+        std::vector<float> const i3 = op("transformVec3s_" + size + "_in_place", m3, first(v3, n));
+        std::vector<float> const q4 = op("multiplyMat4s_" + size + "_into_b", first(a4, n), first(b4, n));
+        std::vector<float> const q3 = op("multiplyMat3s_" + size + "_into_a", first(a3, n), first(b3, n));
         for (std::size_t i = 0; i < n; ++i) {
             std::string const c = caseName(n, i);
-            tarn::vec4 const s4 = m4 * v4[i];
-            tarn::vec3 const s3 = m3 * v3[i];
-            tarn::mat4 const t4 = a4[i] * b4[i];
-            tarn::mat3 const t3 = a3[i] * b3[i];
-            Line("transformVec4s", c).v(o4[i]).word(sameVec(o4[i], s4) ? "=" : "!=");
-            Line("transformVec3s", c).v(o3[i]).word(sameVec(o3[i], s3) ? "=" : "!=");
-            Line("multiplyMat4s", c).m(p4[i]).word(sameArray(p4[i].data, t4.data) ? "=" : "!=");
-            Line("multiplyMat3s", c).m(p3[i]).word(sameArray(p3[i].data, t3.data) ? "=" : "!=");
+            std::vector<float> const s4 = op("mat4_mulvec", m4, v4[i]);
+            std::vector<float> const s3 = op("mat3_mulvec", m3, v3[i]);
+            std::vector<float> const t4 = op("mat4_mul", a4[i], b4[i]);
+            std::vector<float> const t3 = op("mat3_mul", a3[i], b3[i]);
+            Line("transformVec4s", c).out(part(o4, 4 * i, 4)).word(sameMark(part(o4, 4 * i, 4), s4));
+            Line("transformVec3s", c).out(part(o3, 3 * i, 3)).word(sameMark(part(o3, 3 * i, 3), s3));
+            Line("multiplyMat4s", c).out(part(p4, 16 * i, 16)).word(sameMark(part(p4, 16 * i, 16), t4));
+            Line("multiplyMat3s", c).out(part(p3, 9 * i, 9)).word(sameMark(part(p3, 9 * i, 9), t3));
             Line("batch_in_place", c)
-                .word(sameVec(i4[i], s4) ? "=" : "!=")
-                .word(sameVec(i3[i], s3) ? "=" : "!=")
-                .word(sameArray(q4[i].data, t4.data) ? "=" : "!=")
-                .word(sameArray(q3[i].data, t3.data) ? "=" : "!=");
+                .word(sameMark(part(i4, 4 * i, 4), s4))
+                .word(sameMark(part(i3, 3 * i, 3), s3))
+                .word(sameMark(part(q4, 16 * i, 16), t4))
+                .word(sameMark(part(q3, 9 * i, 9), t3));
         }
         ++k;
     }
@@ -844,17 +700,42 @@ void batches(u64 seed) {
 
 // The demonstration's chains of products, transposes and inverses.
 void demoChain() {
-    tarn::mat4 const f = tarn::frustum(-1.0f, 1.0f, -1.0f, 1.0f, 0.5f, 30.0f);
-    tarn::mat4 const ft = transpose(f);
-    Line("demo_chain", 0).m(tarn::T(1.0f, 0.0f, 0.0f) * tarn::T(1.0f, 0.0f, 0.0f));
-    Line("demo_chain", 1).m(tarn::S(3.0f, 1.0f, 1.0f) * tarn::T(1.0f, 0.0f, 0.0f));
-    Line("demo_chain", 2).m(tarn::Ry(3.14159274f) * tarn::identityMatrix());
-    Line("demo_chain", 3).m(inverse(ft));
-    Line("demo_chain", 4).m(inverse(inverse(ft)));
-    Line("demo_chain", 5).m(transpose(transpose(f)));
+    std::vector<float> const f = op("frustum", -1.0f, 1.0f, -1.0f, 1.0f, 0.5f, 30.0f);
+    std::vector<float> const ft = op("mat4_transpose", f);
+    std::vector<float> const t = op("T", 1.0f, 0.0f, 0.0f);
+    Line("demo_chain", 0).out(op("mat4_mul", t, t));
+    Line("demo_chain", 1).out(op("mat4_mul", op("S", 3.0f, 1.0f, 1.0f), t));
+    Line("demo_chain", 2).out(op("mat4_mul", op("Ry", 3.14159274f), op("identityMatrix")));
+    Line("demo_chain", 3).out(op("mat4_inverse", ft));
+    Line("demo_chain", 4).out(op("mat4_inverse", op("mat4_inverse", ft)));
+    Line("demo_chain", 5).out(op("mat4_transpose", op("mat4_transpose", f)));
+}
+
+// Entries of the table that no line above reaches: fixed inputs, then seeded
+// ones, under the entry's own name. Give such an operation lines of its own
+// above, next to its kin, and regenerate expected.txt.
+void unreached() {
+    std::vector<tarn_test::Operation> const& table = tarn_test::operations();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (gUsed[i]) continue;
+        tarn_test::Operation const& o = table[i];
+        if (gMode[0] == 'c')
+            std::fprintf(stderr, "golden: %s has no lines of its own; printed at the end\n", o.name.c_str());
+        u64 seed = 0x100b;
+        for (char c : o.name) seed = seed * 131 + static_cast<unsigned char>(c);
+        Rng r(seed);
+        int k = 0;
+        for (std::vector<float> const& in : o.fixedInputs()) Line(o.name.c_str(), k++).out(tarn_test::run(o, in));
+        for (int j = 0; j < kMatCases; ++j) {
+            std::vector<float> in(static_cast<std::size_t>(o.nIn));
+            fill(r, in.data(), o.nIn, j);
+            Line(o.name.c_str(), k++).out(tarn_test::run(o, in));
+        }
+    }
 }
 
 void runAll() {
+    gUsed.assign(tarn_test::operations().size(), false);
     vectorOps<tarn::vec3>("vec3", 0x1001);
     vectorOps<tarn::vec4>("vec4", 0x1002);
     vectorConversions(0x1003);
@@ -866,6 +747,7 @@ void runAll() {
     builders(0x1009);
     demoChain();
     batches(0x100a);
+    unreached();
 }
 
 }  // namespace

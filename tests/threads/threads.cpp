@@ -2,11 +2,15 @@
 // that no thread changes while they run. Each thread repeats a fixed
 // workload and checks every result, bit for bit, against the same workload
 // run on the main thread beforehand. Meant to run under ThreadSanitizer too:
-// the only shared state is the read-only mode flag.
+// the only shared state is the read-only mode flag (and the table of
+// operations, built before the threads start and only read by them).
+//
+// The workload is every operation of the shared table (tests/common), on its
+// fixed inputs and on seeded ones, plus what the table leaves out: comparisons,
+// hashes, stream output, conversions and element access.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -14,58 +18,44 @@
 #include <thread>
 #include <vector>
 
+#include "operations.h"
 #include "tarn_vector_utils.h"
+#include "test_bits.h"
 
 namespace {
 
-using u32 = std::uint32_t;
-using u64 = std::uint64_t;
+using tarn_test::u32;
+using tarn_test::u64;
 
-struct Rng {
-    u64 s;
-    explicit Rng(u64 seed) : s(seed) {}
-    u64 next() {
-        u64 z = (s += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    // Mostly ordinary magnitudes, now and then zero, a subnormal or inf.
+// Inputs from the shared generator; case k chooses the mix of values.
+struct Inputs {
+    tarn_test::Rng r;
+    int k = 0;
+    explicit Inputs(u64 seed) : r(seed) {}
+    u64 next() { return r.next(); }
     float f() {
-        u64 const r = next();
-        u32 bits;
-        switch (r % 16) {
-            case 0:
-                bits = static_cast<u32>(r >> 32) & 0x807fffffu;  // +-0 or subnormal
-                break;
-            case 1:
-                bits = (static_cast<u32>(r >> 32) & 0x80000000u) | 0x7f800000u;  // +-inf
-                break;
-            default:
-                bits = (static_cast<u32>(r >> 32) & 0x807fffffu) |
-                       ((121u + static_cast<u32>((r >> 8) % 13)) << 23);
-                break;
-        }
         float x;
-        std::memcpy(&x, &bits, sizeof x);
+        tarn_test::fill(r, &x, 1, k);
         return x;
     }
     tarn::vec3 v3() {
-        float const a = f(), b = f(), c = f();
-        return tarn::vec3(a, b, c);
+        float x[3];
+        tarn_test::fill(r, x, 3, k);
+        return tarn::vec3(x[0], x[1], x[2]);
     }
     tarn::vec4 v4() {
-        float const a = f(), b = f(), c = f(), d = f();
-        return tarn::vec4(a, b, c, d);
+        float x[4];
+        tarn_test::fill(r, x, 4, k);
+        return tarn::vec4(x[0], x[1], x[2], x[3]);
     }
     tarn::mat4 m4() {
         tarn::mat4 m;
-        for (float& x : m.data) x = f();
+        tarn_test::fill(r, m.data, 16, k);
         return m;
     }
     tarn::mat3 m3() {
         tarn::mat3 m;
-        for (float& x : m.data) x = f();
+        tarn_test::fill(r, m.data, 9, k);
         return m;
     }
 };
@@ -73,10 +63,9 @@ struct Rng {
 // Every result goes into one flat record of 32-bit words.
 struct Record {
     std::vector<u32> w;
-    void f(float x) {
-        u32 b;
-        std::memcpy(&b, &x, sizeof b);
-        w.push_back(b);
+    void f(float x) { w.push_back(tarn_test::bitsOf(x)); }
+    void fs(std::vector<float> const& xs) {
+        for (float x : xs) f(x);
     }
     void v(tarn::vec3 const& a) { f(a.x), f(a.y), f(a.z); }
     void v(tarn::vec4 const& a) { f(a.x), f(a.y), f(a.z), f(a.w); }
@@ -100,76 +89,46 @@ std::string streamed(X const& x) {
     return os.str();
 }
 
-// The workload: every public operation, on inputs drawn from the seed.
+// The workload: every operation of the table, then the rest of the public
+// API, on inputs drawn from the seed.
 Record work(u64 seed) {
-    Rng r(seed);
+    Inputs r(seed);
     Record out;
+    std::vector<float> in(static_cast<std::size_t>(tarn_test::maxInputFloats()));
+    for (tarn_test::Operation const& op : tarn_test::operations()) {
+        for (std::vector<float> const& fixed : op.fixedInputs()) out.fs(tarn_test::run(op, fixed));
+        for (int k = 0; k < 4; ++k) {
+            tarn_test::fill(r.r, in.data(), op.nIn, k);
+            out.fs(tarn_test::run(op, in.data()));
+        }
+    }
     for (int k = 0; k < 8; ++k) {
+        r.k = k;
         tarn::vec3 const a = r.v3(), b = r.v3(), c = r.v3();
-        tarn::vec4 const p = r.v4(), q = r.v4();
+        tarn::vec4 const p = r.v4();
         float const s = r.f();
-        out.v(a + b), out.v(a - b), out.v(a * b), out.v(a + s), out.v(a - s), out.v(a * s);
-        out.v(a / s), out.v(s * a), out.v(cross(a, b)), out.v(normalize(a));
-        out.f(dot(a, b)), out.f(norm(a));
-        out.v(p + q), out.v(p - q), out.v(p * q), out.v(p / s), out.v(s * p), out.v(normalize(p));
-        out.f(dot(p, q)), out.f(norm(p));
-        tarn::vec3 a2 = a;
-        a2 += b, a2 -= c, a2 *= s, a2 /= a2.y;
-        out.v(a2);
-        tarn::vec4 p2 = q;
-        p2 *= p, p2 += s, p2 -= s;
-        out.v(p2);
-        tarn::vec4 neg = p;
-        out.v(-neg);
-        out.w.push_back((a == b) | ((a != a) << 1) | ((p == p) << 2));
+        out.w.push_back((a == b) | ((a != a) << 1) | ((p == p) << 2) | ((b != b) << 3));
         out.h(std::hash<tarn::vec2>()(tarn::vec2(a)));
         out.h(std::hash<tarn::vec3>()(a));
         out.h(std::hash<tarn::vec4>()(p));
         unsigned long seedv = static_cast<unsigned long>(r.next());
         hash_combine(seedv, static_cast<unsigned long>(r.next()));
         out.h(seedv);
-        out.v(calculateNormalVector(a, b, c));
-        tarn::vec3 along, perp;
-        splitVector(a, b, &along, &perp);
-        out.v(along), out.v(perp);
 
-        tarn::mat4 const A = r.m4(), B = r.m4();
-        tarn::mat3 const C = r.m3(), D = r.m3();
-        out.m(A + B), out.m(A * B), out.v(A * p), out.m(transpose(A)), out.m(inverse(A));
-        out.m(C + D), out.m(C * D), out.v(C * a), out.m(transpose(C)), out.m(inverse(C));
+        tarn::mat4 const A = r.m4();
+        tarn::mat3 const C = r.m3();
         out.m(tarn::mat3(A)), out.m(tarn::mat4(C)), out.m(tarn::mat3(a, b, c));
         out.s(streamed(A)), out.s(streamed(C)), out.s(streamed(a)), out.s(streamed(p));
         out.s(streamed(tarn::vec2(s, s)));
 
-        out.m(identityMatrix()), out.m(T(a.x, a.y, a.z)), out.m(S(b.x, b.y, b.z));
-        out.m(Rx(s)), out.m(Ry(s)), out.m(Rz(s)), out.m(crossMatrix(a));
-        out.m(perspective(30.0f + static_cast<float>(k), 1.5f, 1.0f, 200.0f));
-        out.m(frustum(a.x, b.x, a.y, b.y, c.x, c.y));
-        out.m(ortho(a.x, b.x, a.y, b.y, c.x, c.y));
-        out.m(lookAt(a, b, c));
-        out.m(lookAt(a.x, a.y, a.z, b.x, b.y, b.z, 0.0f, 1.0f, 0.0f));
-        out.m(arbRotate(a, s));
-        tarn::mat4 o = arbRotate(b, s) * T(c.x, c.y, c.z);
-        orthoNormalizeMatrix(o);
-        out.m(o);
-
-        // Batches, of a size that changes with k, one of them in place.
+        // Products of each matrix of a batch with itself: both inputs one array.
         std::size_t const n = static_cast<std::size_t>(k) + 1;
-        tarn::vec4 vs[9], vo[9];
-        tarn::vec3 ws[9];
         tarn::mat4 as[9], mo[9];
         tarn::mat3 cs[9], co[9];
-        for (std::size_t i = 0; i < n; ++i) {
-            vs[i] = r.v4();
-            ws[i] = r.v3();
-            as[i] = r.m4();
-            cs[i] = r.m3();
-        }
-        transformVec4s(A, vs, vo, n);
-        transformVec3s(C, ws, ws, n);
+        for (std::size_t i = 0; i < n; ++i) as[i] = r.m4(), cs[i] = r.m3();
         multiplyMat4s(as, as, mo, n);
         multiplyMat3s(cs, cs, co, n);
-        for (std::size_t i = 0; i < n; ++i) out.v(vo[i]), out.v(ws[i]), out.m(mo[i]), out.m(co[i]);
+        for (std::size_t i = 0; i < n; ++i) out.m(mo[i]), out.m(co[i]);
 
         tarn::mat4 E = A;
         E[static_cast<unsigned long>(k)] = s;
@@ -197,6 +156,7 @@ Record work(u64 seed) {
 }  // namespace
 
 int main() {
+    tarn_test::operations();  // built here, before any thread reads it
     unsigned const threads = 8;
     int const rounds = 200;
     int failures = 0;

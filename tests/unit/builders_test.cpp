@@ -1,8 +1,12 @@
 // identityMatrix, T, S, the axis rotations and crossMatrix; and, for every
-// builder, the same math matrix in both storage modes.
+// operation of the shared table, the same math result in both storage modes.
 #include "test_support.h"
 
+#include <operations.h>
+
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -159,27 +163,98 @@ TEST_P(Builders, CrossMatrixAppliesTheCrossProduct) {
     }
 }
 
-// Every builder, built once per mode and read through that mode's placement,
-// gives the same math matrix to the bit.
+// One operation of the shared table in both storage modes, on math inputs
+// (matrix operands written row by row). Placed for each mode, they must give
+// the same math result where the table says so; an operation that does not
+// read the mode must give the same flat bits for the same flat input. Returns
+// whether the same flat input gives different flat bits in the two modes.
+bool checkBothModes(tarn_test::Operation const& op, std::vector<float> const& math) {
+    std::size_t const nIn = static_cast<std::size_t>(op.nIn), nOut = static_cast<std::size_t>(op.nOut);
+    std::vector<float> inCM(nIn), inRM(nIn);
+    tarn_test::placeOperands(op.in, true, math.data(), inCM.data());
+    tarn_test::placeOperands(op.in, false, math.data(), inRM.data());
+    tarn::setAutomaticTranspose(true);
+    std::vector<float> const outCM = tarn_test::run(op, inCM);
+    std::vector<float> const flatCM = tarn_test::run(op, math);
+    tarn::setAutomaticTranspose(false);
+    std::vector<float> const outRM = tarn_test::run(op, inRM);
+    std::vector<float> const flatRM = tarn_test::run(op, math);
+    tarn::setAutomaticTranspose(true);
+    if (op.sameMathInBothModes) {
+        std::vector<float> mathCM(nOut), mathRM(nOut);
+        tarn_test::readOperands(op.out, true, outCM.data(), mathCM.data());
+        tarn_test::readOperands(op.out, false, outRM.data(), mathRM.data());
+        for (std::size_t i = 0; i < nOut; ++i)
+            EXPECT_TRUE(tarn_test::same(mathCM[i], mathRM[i]))
+                << "math float " << i << ": " << tvu::describe(mathCM[i]) << " in column-major, "
+                << tvu::describe(mathRM[i]) << " in row-major";
+    }
+    if (!op.readsMode) {
+        for (std::size_t i = 0; i < nOut; ++i)
+            EXPECT_EQ(bits(flatCM[i]), bits(flatRM[i])) << "flat float " << i;
+    }
+    return !tarn_test::sameBits(flatCM.data(), flatRM.data(), nOut);
+}
+
+// Every operation of the shared table on its fixed inputs (made in
+// column-major mode) and on seeded ones; those that read the mode show it on
+// some input.
+TEST(OperationsInBothModes, SameMathOrSameBits) {
+    for (tarn_test::Operation const& op : tarn_test::operations()) {
+        SCOPED_TRACE(op.name);
+        std::vector<std::vector<float>> inputs;
+        tarn::setAutomaticTranspose(true);
+        for (std::vector<float> const& flat : op.fixedInputs()) {
+            std::vector<float> math(flat.size());
+            tarn_test::readOperands(op.in, true, flat.data(), math.data());
+            inputs.push_back(math);
+        }
+        std::uint64_t seed = 0x6d6f646573ull;
+        for (char c : op.name) seed = seed * 131 + static_cast<unsigned char>(c);
+        tarn_test::Rng r(seed);
+        for (int k = 0; k < 24; ++k) {
+            std::vector<float> math(static_cast<std::size_t>(op.nIn));
+            tarn_test::fill(r, math.data(), op.nIn, k);
+            inputs.push_back(math);
+        }
+        bool differs = false;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            SCOPED_TRACE("input " + std::to_string(i));
+            differs = checkBothModes(op, inputs[i]) || differs;
+        }
+        if (op.readsMode && op.nOut > 0) {
+            EXPECT_TRUE(differs) << "never shows that it reads the mode";
+        }
+    }
+}
+
+// Particular calls, and chains of builders and products.
 TEST(BuildersInBothModes, SameMathMatrix) {
-    std::vector<std::pair<char const*, std::function<mat4()>>> const builders = {
-        {"T", [] { return T(1.5f, -2, 0.25f); }},
-        {"S", [] { return S(2, -0.0f, 3); }},
-        {"Rx", [] { return Rx(0.9f); }},
-        {"Ry", [] { return Ry(-2.1f); }},
-        {"Rz", [] { return Rz(0.0f); }},
-        {"crossMatrix", [] { return crossMatrix(vec3(1, -2, 0)); }},
-        {"perspective", [] { return perspective(60, 16.0f / 9, 0.1f, 100); }},
-        {"perspective fovy 0", [] { return perspective(0, 1.5f, 1, 200); }},
-        {"frustum", [] { return frustum(-1, 3, -2, 1, 1, 10); }},
-        {"frustum near 0", [] { return frustum(-1, 1, -1, 1, 0, 30); }},
-        {"ortho", [] { return ortho(-2, 2, -1, 3, 0.5f, 10); }},
-        {"lookAt", [] { return lookAt(5, 2, 0, 3, 0, 0, 0, 1, 0); }},
-        {"lookAt skew", [] { return lookAt(vec3(1, 2, 3), vec3(-4, 0.5f, 2), vec3(0.1f, 1, 0.2f)); }},
-        {"lookAt eye = center", [] { return lookAt(vec3(1, 1, 1), vec3(1, 1, 1), vec3(0, 1, 0)); }},
-        {"arbRotate", [] { return arbRotate(vec3(1, 2, 3), 0.4f); }},
-        {"arbRotate skew", [] { return arbRotate(vec3(-0.3f, 0.8f, -2), 2.5f); }},
-        {"arbRotate shortcut", [] { return arbRotate(vec3(0, 0, -1), 0.4f); }},
+    std::vector<std::pair<char const*, std::vector<float>>> const calls = {
+        {"T", {1.5f, -2, 0.25f}},
+        {"S", {2, -0.0f, 3}},
+        {"Rx", {0.9f}},
+        {"Ry", {-2.1f}},
+        {"Rz", {0.0f}},
+        {"crossMatrix", {1, -2, 0}},
+        {"perspective", {60, 16.0f / 9, 0.1f, 100}},
+        {"perspective", {0, 1.5f, 1, 200}},
+        {"frustum", {-1, 3, -2, 1, 1, 10}},
+        {"frustum", {-1, 1, -1, 1, 0, 30}},
+        {"ortho", {-2, 2, -1, 3, 0.5f, 10}},
+        {"lookAt_floats", {5, 2, 0, 3, 0, 0, 0, 1, 0}},
+        {"lookAt", {1, 2, 3, -4, 0.5f, 2, 0.1f, 1, 0.2f}},
+        {"lookAt", {1, 1, 1, 1, 1, 1, 0, 1, 0}},
+        {"arbRotate", {1, 2, 3, 0.4f}},
+        {"arbRotate", {-0.3f, 0.8f, -2, 2.5f}},
+        {"arbRotate", {0, 0, -1, 0.4f}},
+    };
+    for (auto const& c : calls) {
+        SCOPED_TRACE(c.first);
+        checkBothModes(tarn_test::operation(c.first), c.second);
+    }
+
+    std::vector<std::pair<char const*, std::function<mat4()>>> const chains = {
         {"R * T * S", [] { return Rx(0.3f) * T(1, 2, 3) * S(2, 2, 2); }},
         {"orthoNormalizeMatrix", [] {
              mat4 m = Rz(0.3f) * Rx(0.2f) * T(4, 5, 6);
@@ -187,7 +262,7 @@ TEST(BuildersInBothModes, SameMathMatrix) {
              return m;
          }},
     };
-    for (auto const& b : builders) {
+    for (auto const& b : chains) {
         tarn::setAutomaticTranspose(true);
         Rows4 const colMajor = tvu::mathOf(true, b.second());
         tarn::setAutomaticTranspose(false);

@@ -4,6 +4,7 @@
 #define TARN_UNIT_TEST_SUPPORT_H
 
 #include <tarn_vector_utils.h>
+#include <test_bits.h>
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,8 @@
 
 namespace tvu {
 
-inline std::uint32_t bits(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-inline float fromBits(std::uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
+inline std::uint32_t bits(float f) { return tarn_test::bitsOf(f); }
+using tarn_test::fromBits;
 
 inline float nan() { return std::numeric_limits<float>::quiet_NaN(); }
 inline float inf() { return std::numeric_limits<float>::infinity(); }
@@ -118,33 +110,45 @@ using Rows4 = std::array<std::array<float, 4>, 4>;
 using Rows3 = std::array<std::array<float, 3>, 3>;
 
 // Flat index of math element (r, c): column-major N*c + r, row-major N*r + c.
-inline int flat4(bool columnMajor, int r, int c) { return columnMajor ? 4 * c + r : 4 * r + c; }
-inline int flat3(bool columnMajor, int r, int c) { return columnMajor ? 3 * c + r : 3 * r + c; }
+inline int flat4(bool columnMajor, int r, int c) {
+    return static_cast<int>(tarn_test::flatIndex(4, columnMajor, static_cast<unsigned>(r),
+                                                 static_cast<unsigned>(c)));
+}
+inline int flat3(bool columnMajor, int r, int c) {
+    return static_cast<int>(tarn_test::flatIndex(3, columnMajor, static_cast<unsigned>(r),
+                                                 static_cast<unsigned>(c)));
+}
+
+// Through a flat row-by-row copy, which is what the shared helpers take.
+template <std::size_t N>
+void placeRows(bool columnMajor, std::array<std::array<float, N>, N> const& m, float* flat) {
+    float rows[N * N];
+    for (std::size_t r = 0; r < N; ++r)
+        for (std::size_t c = 0; c < N; ++c) rows[N * r + c] = m[r][c];
+    tarn_test::placeMath(N, columnMajor, rows, flat);
+}
+template <std::size_t N>
+std::array<std::array<float, N>, N> readRows(bool columnMajor, float const* flat) {
+    float rows[N * N];
+    tarn_test::readMath(N, columnMajor, flat, rows);
+    std::array<std::array<float, N>, N> out{};
+    for (std::size_t r = 0; r < N; ++r)
+        for (std::size_t c = 0; c < N; ++c) out[r][c] = rows[N * r + c];
+    return out;
+}
 
 inline tarn::mat4 place(bool columnMajor, Rows4 const& m) {
     tarn::mat4 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.data[flat4(columnMajor, r, c)] = m[r][c];
+    placeRows(columnMajor, m, out.data);
     return out;
 }
 inline tarn::mat3 place(bool columnMajor, Rows3 const& m) {
     tarn::mat3 out;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) out.data[flat3(columnMajor, r, c)] = m[r][c];
+    placeRows(columnMajor, m, out.data);
     return out;
 }
-inline Rows4 mathOf(bool columnMajor, tarn::mat4 const& m) {
-    Rows4 out{};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[r][c] = m.data[flat4(columnMajor, r, c)];
-    return out;
-}
-inline Rows3 mathOf(bool columnMajor, tarn::mat3 const& m) {
-    Rows3 out{};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) out[r][c] = m.data[flat3(columnMajor, r, c)];
-    return out;
-}
+inline Rows4 mathOf(bool columnMajor, tarn::mat4 const& m) { return readRows<4>(columnMajor, m.data); }
+inline Rows3 mathOf(bool columnMajor, tarn::mat3 const& m) { return readRows<3>(columnMajor, m.data); }
 
 inline Rows4 identityRows4() {
     return Rows4{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};

@@ -1,0 +1,74 @@
+// NEON twins for AArch64 of the mat4 products and transformVec4s; every
+// other kernel is the reference's. Multiplications and additions are
+// separate instructions (never fmla: fusing would change bits; the library is
+// compiled with -ffp-contract=off so the compiler does not fuse them either).
+#ifndef TARN_VECTOR_UTILS_KERNELS_NEON_H
+#define TARN_VECTOR_UTILS_KERNELS_NEON_H
+
+#include <arm_neon.h>
+
+#include <cstddef>
+
+#include "kernels_ref.h"
+
+namespace tarn {
+namespace neon {
+
+// What this twin does not define is its base's: qualified lookup of neon::fn
+// finds the base's fn only where this namespace declares none.
+using namespace ref;
+
+struct Cols4 {
+    float32x4_t c0, c1, c2, c3;
+};
+inline Cols4 load4x4(float const* A) {
+    return Cols4{vld1q_f32(A), vld1q_f32(A + 4), vld1q_f32(A + 8), vld1q_f32(A + 12)};
+}
+// ((a0 b0 + a1 b1) + a2 b2) + a3 b3, b's lanes broadcast.
+inline float32x4_t column4(Cols4 const& A, float32x4_t b) {
+    float32x4_t r = vaddq_f32(vmulq_laneq_f32(A.c0, b, 0), vmulq_laneq_f32(A.c1, b, 1));
+    r = vaddq_f32(r, vmulq_laneq_f32(A.c2, b, 2));
+    return vaddq_f32(r, vmulq_laneq_f32(A.c3, b, 3));
+}
+
+inline mat4 mul4(mat4 const& a, mat4 const& b) {
+    Cols4 const A = load4x4(a.data);
+    float32x4_t const r0 = column4(A, vld1q_f32(b.data));
+    float32x4_t const r1 = column4(A, vld1q_f32(b.data + 4));
+    float32x4_t const r2 = column4(A, vld1q_f32(b.data + 8));
+    float32x4_t const r3 = column4(A, vld1q_f32(b.data + 12));
+    mat4 r;
+    vst1q_f32(r.data, r0);
+    vst1q_f32(r.data + 4, r1);
+    vst1q_f32(r.data + 8, r2);
+    vst1q_f32(r.data + 12, r3);
+    return r;
+}
+
+inline vec4 mulVec4(mat4 const& m, vec4 const& v) {
+    float32x4_t const r = column4(load4x4(m.data), vld1q_f32(&v.x));
+    return vec4(vgetq_lane_f32(r, 0), vgetq_lane_f32(r, 1), vgetq_lane_f32(r, 2),
+                vgetq_lane_f32(r, 3));
+}
+
+// Each output is formed before it is stored, so out may be in.
+inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
+    Cols4 const A = load4x4(m.data);
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        float32x4_t const r0 = column4(A, vld1q_f32(&in[i].x));
+        float32x4_t const r1 = column4(A, vld1q_f32(&in[i + 1].x));
+        vst1q_f32(&out[i].x, r0);
+        vst1q_f32(&out[i + 1].x, r1);
+    }
+    if (i < n) vst1q_f32(&out[i].x, column4(A, vld1q_f32(&in[i].x)));
+}
+
+inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = mul4(a[i], b[i]);
+}
+
+}  // namespace neon
+}  // namespace tarn
+
+#endif  // TARN_VECTOR_UTILS_KERNELS_NEON_H

@@ -1,0 +1,363 @@
+// The reference: every operation's definition, written once, for matrices
+// stored column-major (math element (r, c) at data[N*c + r]). Portable C++,
+// always compiled; every instruction-set twin (kernels_sse2.h, kernels_avx2.h,
+// kernels_neon.h) must give exactly these bits, NaN payloads aside.
+//
+// Compiled with -ffp-contract=off and never with fast-math: each product is
+// rounded before it is summed, and sums run in the order written. Do not
+// regroup an expression: the exact bits, and the signs of zeros, are the
+// interface.
+#ifndef TARN_VECTOR_UTILS_KERNELS_REF_H
+#define TARN_VECTOR_UTILS_KERNELS_REF_H
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "tarn_vector_utils.h"
+
+namespace tarn {
+namespace ref {
+
+inline float quietNaN() {
+    std::uint32_t const bits = 0x7fc00000u;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// The angle functions: single-precision cosine and sine of the C library.
+inline void sinCos(float angle, float& s, float& c) {
+    c = std::cos(angle);
+    s = std::sin(angle);
+}
+
+// f = 1 / tan(fovy/2) for a field of view in degrees: the half angle and the
+// tangent in double, then narrowed.
+inline float cotHalfFovy(float fovy) {
+    double const halfAngle = 3.141592653589793 * static_cast<double>(fovy) / 360.0;
+    return static_cast<float>(1.0 / std::tan(halfAngle));
+}
+
+// ---------------------------------------------------------------------------
+// Vectors
+// ---------------------------------------------------------------------------
+
+inline vec3 cross3(vec3 a, vec3 b) {
+    return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// The square root taken in double and narrowed. Double has more than twice
+// float's precision, so this is also the correctly rounded float root.
+inline float sqrtNarrowed(float s) { return static_cast<float>(std::sqrt(static_cast<double>(s))); }
+
+inline float norm3(vec3 v) { return sqrtNarrowed((v.x * v.x + v.y * v.y) + v.z * v.z); }
+inline float norm4(vec4 v) {
+    return sqrtNarrowed(((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w);
+}
+inline vec3 normalize3(vec3 v) {
+    float const n = norm3(v);
+    return vec3(v.x / n, v.y / n, v.z / n);
+}
+inline vec4 normalize4(vec4 v) {
+    float const n = norm4(v);
+    return vec4(v.x / n, v.y / n, v.z / n, v.w / n);
+}
+
+// ---------------------------------------------------------------------------
+// Matrices
+// ---------------------------------------------------------------------------
+
+inline mat4 transpose4(mat4 const& m) {
+    mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 4; ++k) r.data[4 * c + k] = m.data[4 * k + c];
+    return r;
+}
+inline mat3 transpose3(mat3 const& m) {
+    mat3 r;
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k) r.data[3 * c + k] = m.data[3 * k + c];
+    return r;
+}
+
+// R(r, c) = ((A(r,0) B(0,c) + A(r,1) B(1,c)) + A(r,2) B(2,c)) + A(r,3) B(3,c).
+inline mat4 mul4(mat4 const& a, mat4 const& b) {
+    float const* A = a.data;
+    float const* B = b.data;
+    mat4 r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.data[4 * j + i] =
+                ((A[i] * B[4 * j] + A[i + 4] * B[4 * j + 1]) + A[i + 8] * B[4 * j + 2]) +
+                A[i + 12] * B[4 * j + 3];
+    return r;
+}
+
+inline vec4 mulVec4(mat4 const& m, vec4 v) {
+    float const* M = m.data;
+    return vec4(((M[0] * v.x + M[4] * v.y) + M[8] * v.z) + M[12] * v.w,
+                ((M[1] * v.x + M[5] * v.y) + M[9] * v.z) + M[13] * v.w,
+                ((M[2] * v.x + M[6] * v.y) + M[10] * v.z) + M[14] * v.w,
+                ((M[3] * v.x + M[7] * v.y) + M[11] * v.z) + M[15] * v.w);
+}
+
+inline mat3 mul3(mat3 const& a, mat3 const& b) {
+    float const* A = a.data;
+    float const* B = b.data;
+    mat3 r;
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 3; ++i)
+            r.data[3 * c + i] = (A[i] * B[3 * c] + A[i + 3] * B[3 * c + 1]) + A[i + 6] * B[3 * c + 2];
+    return r;
+}
+
+inline vec3 mulVec3(mat3 const& m, vec3 v) {
+    float const* M = m.data;
+    return vec3((M[0] * v.x + M[3] * v.y) + M[6] * v.z, (M[1] * v.x + M[4] * v.y) + M[7] * v.z,
+                (M[2] * v.x + M[5] * v.y) + M[8] * v.z);
+}
+
+// Closed form from 2x2 minors of the flat array read as rows; mode-free.
+inline mat4 inverse4(mat4 const& M) {
+    float const m0 = M.data[0], m1 = M.data[1], m2 = M.data[2], m3 = M.data[3];
+    float const m4 = M.data[4], m5 = M.data[5], m6 = M.data[6], m7 = M.data[7];
+    float const m8 = M.data[8], m9 = M.data[9], m10 = M.data[10], m11 = M.data[11];
+    float const m12 = M.data[12], m13 = M.data[13], m14 = M.data[14], m15 = M.data[15];
+
+    float const s0 = m0 * m5 - m1 * m4;
+    float const s1 = m0 * m6 - m2 * m4;
+    float const s2 = m0 * m7 - m3 * m4;
+    float const s3 = m1 * m6 - m2 * m5;
+    float const s4 = m1 * m7 - m3 * m5;
+    float const s5 = m2 * m7 - m3 * m6;
+    float const c0 = m8 * m13 - m9 * m12;
+    float const c1 = m8 * m14 - m10 * m12;
+    float const c2 = m8 * m15 - m11 * m12;
+    float const c3 = m9 * m14 - m10 * m13;
+    float const c4 = m9 * m15 - m11 * m13;
+    float const c5 = m10 * m15 - m11 * m14;
+
+    float const det = ((((s0 * c5 - s1 * c4) + s2 * c3) + s3 * c2) - s4 * c1) + s5 * c0;
+    float const inv = 1.0f / det;
+
+    mat4 r;
+    float* o = r.data;
+    o[0] = ((m5 * c5 - m6 * c4) + m7 * c3) * inv;
+    o[1] = (((-m1) * c5 + m2 * c4) - m3 * c3) * inv;
+    o[2] = ((m13 * s5 - m14 * s4) + m15 * s3) * inv;
+    o[3] = (((-m9) * s5 + m10 * s4) - m11 * s3) * inv;
+    o[4] = (((-m4) * c5 + m6 * c2) - m7 * c1) * inv;
+    o[5] = ((m0 * c5 - m2 * c2) + m3 * c1) * inv;
+    o[6] = (((-m12) * s5 + m14 * s2) - m15 * s1) * inv;
+    o[7] = ((m8 * s5 - m10 * s2) + m11 * s1) * inv;
+    o[8] = ((m4 * c4 - m5 * c2) + m7 * c0) * inv;
+    o[9] = (((-m0) * c4 + m1 * c2) - m3 * c0) * inv;
+    o[10] = ((m12 * s4 - m13 * s2) + m15 * s0) * inv;
+    o[11] = (((-m8) * s4 + m9 * s2) - m11 * s0) * inv;
+    o[12] = (((-m4) * c3 + m5 * c1) - m6 * c0) * inv;
+    o[13] = ((m0 * c3 - m1 * c1) + m2 * c0) * inv;
+    o[14] = (((-m12) * s3 + m13 * s1) - m14 * s0) * inv;
+    o[15] = ((m8 * s3 - m9 * s1) + m10 * s0) * inv;
+    return r;
+}
+
+// Cofactors over the determinant; an exactly zero determinant (underflow
+// included) gives nine quiet NaN 0x7fc00000. Mode-free.
+inline mat3 inverse3(mat3 const& M) {
+    float const m0 = M.data[0], m1 = M.data[1], m2 = M.data[2];
+    float const m3 = M.data[3], m4 = M.data[4], m5 = M.data[5];
+    float const m6 = M.data[6], m7 = M.data[7], m8 = M.data[8];
+
+    float const c0 = m8 * m4 - m7 * m5;
+    float const c1 = m8 * m1 - m7 * m2;
+    float const c2 = m5 * m1 - m4 * m2;
+    float const c3 = m8 * m3 - m6 * m5;
+    float const c4 = m8 * m0 - m6 * m2;
+    float const c5 = m5 * m0 - m3 * m2;
+    float const c6 = m7 * m3 - m6 * m4;
+    float const c7 = m7 * m0 - m6 * m1;
+    float const c8 = m4 * m0 - m3 * m1;
+
+    float const p = c0 * m0;
+    float const q = c1 * m3;
+    float const s = p - q;
+    float const t = c2 * m6;
+    float const det = s + t;
+
+    if (det == 0.0f) {
+        float const n = quietNaN();
+        return mat3(n, n, n, n, n, n, n, n, n);
+    }
+    // Negated numerators flip the sign bit first, so zero cofactors become -0.
+    return mat3(c0 / det, (-c1) / det, c2 / det, (-c3) / det, c4 / det, (-c5) / det, c6 / det,
+                (-c7) / det, c8 / det);
+}
+
+// ---------------------------------------------------------------------------
+// Batches: the single forms element by element. Each element is read in full
+// before its result is stored, so out may be an input array.
+// ---------------------------------------------------------------------------
+
+inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = mulVec4(m, in[i]);
+}
+inline void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = mulVec3(m, in[i]);
+}
+inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = mul4(a[i], b[i]);
+}
+inline void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = mul3(a[i], b[i]);
+}
+
+// ---------------------------------------------------------------------------
+// Builders, column-major
+// ---------------------------------------------------------------------------
+
+inline mat4 zero4() { return mat4(0.0f, 0.0f, 0.0f, 0.0f); }
+
+// The identity with (x, y, z) in math column 3, stored bit for bit.
+inline mat4 translation(float x, float y, float z) {
+    mat4 r;
+    r.data[12] = x;
+    r.data[13] = y;
+    r.data[14] = z;
+    return r;
+}
+
+// The axis rotations share one shape: c at i0, -s at i2 (the math element
+// that holds -s), the negation of what i2 holds at i1, and c copied to i3.
+inline mat4 axisRotation(float angle, int i0, int i1, int i2, int i3, bool negatedAtI2) {
+    float s, c;
+    sinCos(angle, s, c);
+    mat4 r;
+    r.data[i0] = c;
+    r.data[i2] = negatedAtI2 ? -s : s;
+    r.data[i1] = -r.data[i2];
+    r.data[i3] = r.data[i0];
+    return r;
+}
+inline mat4 rotationX(float angle) { return axisRotation(angle, 5, 6, 9, 10, true); }
+inline mat4 rotationY(float angle) { return axisRotation(angle, 0, 2, 8, 10, false); }
+inline mat4 rotationZ(float angle) { return axisRotation(angle, 0, 1, 4, 5, true); }
+
+// Rows (0, -z, y, 0), (z, 0, -x, 0), (-y, x, 0, 0), (0, 0, 0, 0).
+inline mat4 crossMatrix(vec3 v) {
+    mat4 r = zero4();
+    r.data[1] = v.z;
+    r.data[2] = -v.y;
+    r.data[4] = -v.z;
+    r.data[6] = v.x;
+    r.data[8] = v.y;
+    r.data[9] = -v.x;
+    return r;
+}
+
+inline mat4 perspective(float fovy, float aspect, float zNear, float zFar) {
+    // The depth terms do not need the tangent; formed first so that they can
+    // run while it is computed.
+    float const depth = (zNear + zFar) / (zNear - zFar);
+    float const offset = zNear * (zFar + zFar) / (zNear - zFar);
+    float const f = cotHalfFovy(fovy);
+    mat4 r = zero4();
+    r.data[0] = f / aspect;
+    r.data[5] = f;
+    r.data[10] = depth;
+    r.data[14] = offset;
+    r.data[11] = -1.0f;
+    return r;
+}
+
+inline mat4 frustum(float left, float right, float bottom, float top, float zNear, float zFar) {
+    float const twoNear = zNear + zNear;
+    float const width = right - left;
+    float const height = top - bottom;
+    float const depth = zFar - zNear;
+    mat4 r = zero4();
+    r.data[0] = twoNear / width;
+    r.data[5] = twoNear / height;
+    r.data[8] = (left + right) / width;
+    r.data[9] = (bottom + top) / height;
+    r.data[10] = (-zFar - zNear) / depth;
+    r.data[11] = -1.0f;
+    r.data[14] = (zFar * -twoNear) / depth;
+    return r;
+}
+
+inline mat4 ortho(float left, float right, float bottom, float top, float zNear, float zFar) {
+    mat4 r = zero4();
+    r.data[0] = 2.0f / (right - left);
+    r.data[5] = 2.0f / (top - bottom);
+    r.data[10] = -2.0f / (zFar - zNear);
+    r.data[12] = -(left + right) / (right - left);
+    r.data[13] = -(bottom + top) / (top - bottom);
+    r.data[14] = -(zNear + zFar) / (zFar - zNear);
+    r.data[15] = 1.0f;
+    return r;
+}
+
+// The matrix whose math rows are a, b, c and (0, 0, 0, 1).
+inline mat4 rowsMatrix(vec3 a, vec3 b, vec3 c) {
+    mat4 r = zero4();
+    vec3 const rows[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        r.data[i] = rows[i].x;
+        r.data[4 + i] = rows[i].y;
+        r.data[8 + i] = rows[i].z;
+    }
+    r.data[15] = 1.0f;
+    return r;
+}
+
+inline mat4 lookAt(vec3 eye, vec3 center, vec3 up) {
+    vec3 const zAxis = normalize3(vec3(eye.x - center.x, eye.y - center.y, eye.z - center.z));
+    vec3 const xAxis = normalize3(cross3(up, zAxis));
+    vec3 const yAxis = cross3(zAxis, xAxis);
+    return mul4(rowsMatrix(xAxis, yAxis, zAxis), translation(-eye.x, -eye.y, -eye.z));
+}
+
+// Whether arbRotate takes the axis as z: |x| and |y| below 1e-7, tested in
+// double on the raw components (NaN fails).
+inline bool alongZ(vec3 axis) {
+    double const ax = static_cast<double>(axis.x);
+    double const ay = static_cast<double>(axis.y);
+    return ax < 1e-7 && ax > -1e-7 && ay < 1e-7 && ay > -1e-7;
+}
+
+// (transpose(B) Rx(angle)) B, with B's rows the basis u, v, w.
+inline mat4 arbRotate(vec3 axis, float angle) {
+    if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
+    vec3 const u = normalize3(axis);
+    vec3 const v = normalize3(cross3(vec3(0.0f, 0.0f, 1.0f), u));
+    vec3 const w = cross3(u, v);
+    mat4 const B = rowsMatrix(u, v, w);
+    return mul4(mul4(transpose4(B), rotationX(angle)), B);
+}
+
+// Rebuilds the rotation from math columns 0 and 1; the rest becomes the
+// identity's row and column 3.
+inline mat4 orthoNormalize(mat4 const& m) {
+    float const* d = m.data;
+    vec3 const col0(d[0], d[1], d[2]);
+    vec3 const col1(d[4], d[5], d[6]);
+    vec3 const zAxis = normalize3(cross3(col0, col1));
+    vec3 const xAxis = normalize3(col0);
+    vec3 const yAxis = cross3(zAxis, xAxis);
+    vec3 const cols[3] = {xAxis, yAxis, zAxis};
+    mat4 r = zero4();
+    for (int c = 0; c < 3; ++c) {
+        r.data[4 * c] = cols[c].x;
+        r.data[4 * c + 1] = cols[c].y;
+        r.data[4 * c + 2] = cols[c].z;
+    }
+    r.data[15] = 1.0f;
+    return r;
+}
+
+}  // namespace ref
+}  // namespace tarn
+
+#endif  // TARN_VECTOR_UTILS_KERNELS_REF_H

@@ -1,0 +1,450 @@
+// SSE2 twins of the reference kernels (kernels_ref.h), same names, same bits.
+// Lane by lane they do exactly the reference's operations in the same order:
+// products rounded on their own, sums left to right, no fused multiply-add
+// (the library is compiled with -ffp-contract=off), true divisions and square
+// roots, no reciprocal estimates. Only a NaN's payload may differ. Loads and
+// stores are unaligned: the API demands no alignment.
+//
+// Kernels without an SSE2 form are the reference's (see the using-directive
+// below), so every twin namespace offers the whole kernel set.
+#ifndef TARN_VECTOR_UTILS_KERNELS_SSE2_H
+#define TARN_VECTOR_UTILS_KERNELS_SSE2_H
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "kernels_ref.h"
+
+namespace tarn {
+namespace sse2 {
+
+// What this twin does not define is its base's: qualified lookup of sse2::fn
+// finds the base's fn only where this namespace declares none.
+using namespace ref;
+
+// ---------------------------------------------------------------------------
+// Register helpers
+// ---------------------------------------------------------------------------
+
+// Lanes (i0, i1) of a, then (i2, i3) of b.
+#define TARN_VU_SHUF(a, b, i0, i1, i2, i3) _mm_shuffle_ps((a), (b), _MM_SHUFFLE(i3, i2, i1, i0))
+#define TARN_VU_SPLAT(a, i) TARN_VU_SHUF(a, a, i, i, i, i)
+
+// Three floats into lanes 0..2; lane 3 is +0. Reads exactly three floats.
+inline __m128 load3(float const* p) {
+    double xy;
+    std::memcpy(&xy, p, sizeof xy);
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(p + 2));
+}
+inline void store3(float* p, __m128 v) {
+    double const xy = _mm_cvtsd_f64(_mm_castps_pd(v));
+    std::memcpy(p, &xy, sizeof xy);
+    _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
+}
+// Written so that a vec3 or vec4 passed in registers (x, y in one, z, w in
+// the next) is combined with one movlhps, without a trip through the stack.
+// Lane 3 of a vec3 is a copy of z: every user ignores it.
+inline __m128 fromVec3(vec3 const& v) {
+    double xy;
+    std::memcpy(&xy, &v.x, sizeof xy);
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set1_ps(v.z));
+}
+inline __m128 fromVec4(vec4 const& v) {
+    double xy, zw;
+    std::memcpy(&xy, &v.x, sizeof xy);
+    std::memcpy(&zw, &v.z, sizeof zw);
+    return _mm_castpd_ps(_mm_unpacklo_pd(_mm_set_sd(xy), _mm_set_sd(zw)));
+}
+inline vec3 toVec3(__m128 v) {
+    float t[4];
+    _mm_storeu_ps(t, v);
+    return vec3(t[0], t[1], t[2]);
+}
+inline vec4 toVec4(__m128 v) {
+    float t[4];
+    _mm_storeu_ps(t, v);
+    return vec4(t[0], t[1], t[2], t[3]);
+}
+
+// The sign bits of lanes 1 and 3, and of lanes 0 and 2.
+inline __m128 signsOdd() { return _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, 0, INT32_MIN)); }
+inline __m128 signsEven() { return _mm_castsi128_ps(_mm_setr_epi32(INT32_MIN, 0, INT32_MIN, 0)); }
+
+// One column of the column-major product: ((a0 b0 + a1 b1) + a2 b2) + a3 b3.
+inline __m128 combine4(__m128 a0, __m128 a1, __m128 a2, __m128 a3, __m128 b0, __m128 b1, __m128 b2,
+                       __m128 b3) {
+    __m128 r = _mm_add_ps(_mm_mul_ps(a0, b0), _mm_mul_ps(a1, b1));
+    r = _mm_add_ps(r, _mm_mul_ps(a2, b2));
+    return _mm_add_ps(r, _mm_mul_ps(a3, b3));
+}
+// (a0 b0 + a1 b1) + a2 b2.
+inline __m128 combine3(__m128 a0, __m128 a1, __m128 a2, __m128 b0, __m128 b1, __m128 b2) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, b0), _mm_mul_ps(a1, b1)), _mm_mul_ps(a2, b2));
+}
+
+// A 4x4 array in registers: flat vectors 0..3, the columns of a column-major
+// matrix. Kept unrolled so that it stays in registers.
+struct Regs4 {
+    __m128 v0, v1, v2, v3;
+};
+inline Regs4 load4x4(float const* A) {
+    return Regs4{_mm_loadu_ps(A), _mm_loadu_ps(A + 4), _mm_loadu_ps(A + 8), _mm_loadu_ps(A + 12)};
+}
+inline void store4x4(float* d, Regs4 const& R) {
+    _mm_storeu_ps(d, R.v0);
+    _mm_storeu_ps(d + 4, R.v1);
+    _mm_storeu_ps(d + 8, R.v2);
+    _mm_storeu_ps(d + 12, R.v3);
+}
+inline Regs4 transposeRegs(Regs4 R) {
+    _MM_TRANSPOSE4_PS(R.v0, R.v1, R.v2, R.v3);
+    return R;
+}
+inline mat4 toMat4(Regs4 const& R) {
+    mat4 r;
+    store4x4(r.data, R);
+    return r;
+}
+
+// Column j of A * B, given column j of B as a register or in memory.
+inline __m128 column4(Regs4 const& A, __m128 b) {
+    return combine4(A.v0, A.v1, A.v2, A.v3, TARN_VU_SPLAT(b, 0), TARN_VU_SPLAT(b, 1),
+                    TARN_VU_SPLAT(b, 2), TARN_VU_SPLAT(b, 3));
+}
+inline __m128 column4(Regs4 const& A, float const* b) { return column4(A, _mm_loadu_ps(b)); }
+
+// A * B into registers: nothing is written, so the caller may store the
+// result over A or B.
+inline Regs4 product4(float const* A, float const* B) {
+    Regs4 const a = load4x4(A);
+    return Regs4{column4(a, B), column4(a, B + 4), column4(a, B + 8), column4(a, B + 12)};
+}
+
+// The three flat triples of a 3x3 array, lane 3 unused. Reads exactly nine floats.
+inline void load3x3(float const* A, __m128& a0, __m128& a1, __m128& a2) {
+    a0 = _mm_loadu_ps(A);
+    a1 = _mm_loadu_ps(A + 3);
+    __m128 const t = _mm_loadu_ps(A + 5);
+    a2 = TARN_VU_SHUF(t, t, 1, 2, 3, 3);
+}
+// Writes exactly nine floats; the overlapping stores run in order.
+inline void store3x3(float* R, __m128 r0, __m128 r1, __m128 r2) {
+    _mm_storeu_ps(R, r0);
+    _mm_storeu_ps(R + 3, r1);
+    store3(R + 6, r2);
+}
+
+// A * B for 3x3 arrays into registers (lane 3 unused).
+inline void product3(float const* A, float const* B, __m128* R) {
+    __m128 a0, a1, a2;
+    load3x3(A, a0, a1, a2);
+    R[0] = combine3(a0, a1, a2, _mm_set1_ps(B[0]), _mm_set1_ps(B[1]), _mm_set1_ps(B[2]));
+    R[1] = combine3(a0, a1, a2, _mm_set1_ps(B[3]), _mm_set1_ps(B[4]), _mm_set1_ps(B[5]));
+    R[2] = combine3(a0, a1, a2, _mm_set1_ps(B[6]), _mm_set1_ps(B[7]), _mm_set1_ps(B[8]));
+}
+
+// v / norm(v) for v in lanes 0..2 (lane 3 ignored): the square root of a float
+// taken in double and narrowed is sqrtss, for every input.
+inline __m128 normalizePs(__m128 v) {
+    __m128 const q = _mm_mul_ps(v, v);
+    __m128 const s = _mm_add_ss(_mm_add_ss(q, TARN_VU_SPLAT(q, 1)), _mm_movehl_ps(q, q));
+    __m128 const n = _mm_sqrt_ss(s);
+    return _mm_div_ps(v, TARN_VU_SPLAT(n, 0));
+}
+
+// a x b: (a b.yzx - a.yzx b).yzx has lanes (ay bz - az by, az bx - ax bz,
+// ax by - ay bx), the products in the order of the reference formula.
+inline __m128 crossPs(__m128 a, __m128 b) {
+    __m128 const ayzx = TARN_VU_SHUF(a, a, 1, 2, 0, 3);
+    __m128 const byzx = TARN_VU_SHUF(b, b, 1, 2, 0, 3);
+    __m128 const t = _mm_sub_ps(_mm_mul_ps(a, byzx), _mm_mul_ps(ayzx, b));
+    return TARN_VU_SHUF(t, t, 1, 2, 0, 3);
+}
+
+// The matrix whose math rows are lanes 0..2 of a, b, c and (0, 0, 0, 1), as
+// the rows of a 4x4 array (its transpose is the column-major matrix). Lanes 3
+// of a, b, c are ignored (they may hold NaN) and become +0.
+inline Regs4 rowsRegs(__m128 a, __m128 b, __m128 c) {
+    __m128 const xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    return Regs4{_mm_and_ps(a, xyz), _mm_and_ps(b, xyz), _mm_and_ps(c, xyz),
+                 _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f)};
+}
+
+// ---------------------------------------------------------------------------
+// Vectors
+// ---------------------------------------------------------------------------
+
+inline vec3 cross3(vec3 a, vec3 b) { return toVec3(crossPs(fromVec3(a), fromVec3(b))); }
+
+inline float sqrtNarrowed(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
+inline float norm3(vec3 v) { return sqrtNarrowed((v.x * v.x + v.y * v.y) + v.z * v.z); }
+inline float norm4(vec4 v) {
+    return sqrtNarrowed(((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w);
+}
+inline vec3 normalize3(vec3 v) { return toVec3(normalizePs(fromVec3(v))); }
+inline vec4 normalize4(vec4 v) {
+    __m128 const p = fromVec4(v);
+    __m128 const q = _mm_mul_ps(p, p);
+    __m128 const hi = _mm_movehl_ps(q, q);
+    __m128 s = _mm_add_ss(_mm_add_ss(q, TARN_VU_SPLAT(q, 1)), hi);
+    s = _mm_add_ss(s, TARN_VU_SPLAT(hi, 1));
+    __m128 const n = _mm_sqrt_ss(s);
+    return toVec4(_mm_div_ps(p, TARN_VU_SPLAT(n, 0)));
+}
+
+// ---------------------------------------------------------------------------
+// Matrices
+// ---------------------------------------------------------------------------
+
+inline mat4 transpose4(mat4 const& m) { return toMat4(transposeRegs(load4x4(m.data))); }
+
+inline mat4 mul4(mat4 const& a, mat4 const& b) { return toMat4(product4(a.data, b.data)); }
+
+inline vec4 mulVec4(mat4 const& m, vec4 const& v) { return toVec4(column4(load4x4(m.data), &v.x)); }
+
+inline mat3 mul3(mat3 const& a, mat3 const& b) {
+    __m128 R[3];
+    product3(a.data, b.data, R);
+    mat3 r;
+    store3x3(r.data, R[0], R[1], R[2]);
+    return r;
+}
+
+inline vec3 mulVec3(mat3 const& m, vec3 const& v) {
+    __m128 c0, c1, c2;
+    load3x3(m.data, c0, c1, c2);
+    return toVec3(combine3(c0, c1, c2, _mm_set1_ps(v.x), _mm_set1_ps(v.y), _mm_set1_ps(v.z)));
+}
+
+// The reference inverse, four results per vector. The expressions of the
+// shape ((-a)b + de) - gh are computed as ((-a)b - (-d)e) + (-g)h, the same
+// bits (x + y is x - (-y), and (-a)b is -(ab)), so one lane pattern
+// (ab - de) + gh serves all sixteen, with a, d, g sign-flipped in the lanes
+// of that shape.
+inline mat4 inverse4(mat4 const& M) {
+    __m128 const r0 = _mm_loadu_ps(M.data), r1 = _mm_loadu_ps(M.data + 4);
+    __m128 const r2 = _mm_loadu_ps(M.data + 8), r3 = _mm_loadu_ps(M.data + 12);
+
+    // Minors (s0, s1, s2, s3), (c0, c1, c2, c3) and (c4, c5, s4, s5).
+    __m128 const s03 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r0, r0, 0, 0, 0, 1), TARN_VU_SHUF(r1, r1, 1, 2, 3, 2)),
+                                  _mm_mul_ps(TARN_VU_SHUF(r0, r0, 1, 2, 3, 2), TARN_VU_SHUF(r1, r1, 0, 0, 0, 1)));
+    __m128 const c03 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r2, r2, 0, 0, 0, 1), TARN_VU_SHUF(r3, r3, 1, 2, 3, 2)),
+                                  _mm_mul_ps(TARN_VU_SHUF(r2, r2, 1, 2, 3, 2), TARN_VU_SHUF(r3, r3, 0, 0, 0, 1)));
+    __m128 const x45 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r2, r0, 1, 2, 1, 2), TARN_VU_SHUF(r3, r1, 3, 3, 3, 3)),
+                                  _mm_mul_ps(TARN_VU_SHUF(r2, r0, 3, 3, 3, 3), TARN_VU_SHUF(r3, r1, 1, 2, 1, 2)));
+
+    // det = ((((s0 c5 - s1 c4) + s2 c3) + s3 c2) - s4 c1) + s5 c0.
+    __m128 const p1 = _mm_mul_ps(s03, TARN_VU_SHUF(x45, c03, 1, 0, 3, 2));  // s0c5 s1c4 s2c3 s3c2
+    __m128 const p2 = _mm_mul_ps(x45, TARN_VU_SHUF(c03, c03, 0, 0, 1, 0));  // - - s4c1 s5c0
+    __m128 det = _mm_sub_ps(TARN_VU_SPLAT(p1, 0), TARN_VU_SPLAT(p1, 1));
+    det = _mm_add_ps(det, TARN_VU_SPLAT(p1, 2));
+    det = _mm_add_ps(det, TARN_VU_SPLAT(p1, 3));
+    det = _mm_sub_ps(det, TARN_VU_SPLAT(p2, 2));
+    det = _mm_add_ps(det, TARN_VU_SPLAT(p2, 3));
+    __m128 const inv = _mm_div_ps(_mm_set1_ps(1.0f), det);
+
+    // Dk = (ck, ck, sk, sk).
+    __m128 const d0 = TARN_VU_SHUF(c03, s03, 0, 0, 0, 0);
+    __m128 const d1 = TARN_VU_SHUF(c03, s03, 1, 1, 1, 1);
+    __m128 const d2 = TARN_VU_SHUF(c03, s03, 2, 2, 2, 2);
+    __m128 const d3 = TARN_VU_SHUF(c03, s03, 3, 3, 3, 3);
+    __m128 const d4 = TARN_VU_SHUF(x45, x45, 0, 0, 2, 2);
+    __m128 const d5 = TARN_VU_SHUF(x45, x45, 1, 1, 3, 3);
+
+    // Kk = (m[4+k], m[k], m[12+k], m[8+k]).
+    __m128 const t0 = _mm_unpacklo_ps(r1, r0), t1 = _mm_unpacklo_ps(r3, r2);
+    __m128 const u0 = _mm_unpackhi_ps(r1, r0), u1 = _mm_unpackhi_ps(r3, r2);
+    __m128 const k0 = _mm_movelh_ps(t0, t1), k1 = _mm_movehl_ps(t1, t0);
+    __m128 const k2 = _mm_movelh_ps(u0, u1), k3 = _mm_movehl_ps(u1, u0);
+    __m128 const odd = signsOdd(), even = signsEven();
+    __m128 const k0o = _mm_xor_ps(k0, odd), k1o = _mm_xor_ps(k1, odd), k3o = _mm_xor_ps(k3, odd);
+    __m128 const k2o = _mm_xor_ps(k2, odd);
+    __m128 const k0e = _mm_xor_ps(k0, even), k1e = _mm_xor_ps(k1, even), k2e = _mm_xor_ps(k2, even);
+    __m128 const k3e = _mm_xor_ps(k3, even);
+
+    mat4 r;
+    float* o = r.data;
+    __m128 v;
+    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k1o, d5), _mm_mul_ps(k2o, d4)), _mm_mul_ps(k3o, d3));
+    _mm_storeu_ps(o, _mm_mul_ps(v, inv));
+    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0e, d5), _mm_mul_ps(k2e, d2)), _mm_mul_ps(k3e, d1));
+    _mm_storeu_ps(o + 4, _mm_mul_ps(v, inv));
+    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0o, d4), _mm_mul_ps(k1o, d2)), _mm_mul_ps(k3o, d0));
+    _mm_storeu_ps(o + 8, _mm_mul_ps(v, inv));
+    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0e, d3), _mm_mul_ps(k1e, d1)), _mm_mul_ps(k2e, d0));
+    _mm_storeu_ps(o + 12, _mm_mul_ps(v, inv));
+    return r;
+}
+
+// The reference inverse, by flat triples. With a, b two triples of the flat
+// array, f(a, b) = a.yxx b.zzy - a.zzy b.yxx; f(m3..5, m6..8) is (c0, c3, c6),
+// f(m0..2, m6..8) is (c1, c4, c7), f(m0..2, m3..5) is (c2, c5, c8), each
+// product and difference as in the reference.
+inline mat3 inverse3(mat3 const& M) {
+    __m128 a0, a1, a2;
+    load3x3(M.data, a0, a1, a2);
+    __m128 const a0yxx = TARN_VU_SHUF(a0, a0, 1, 0, 0, 0), a0zzy = TARN_VU_SHUF(a0, a0, 2, 2, 1, 1);
+    __m128 const a1yxx = TARN_VU_SHUF(a1, a1, 1, 0, 0, 0), a1zzy = TARN_VU_SHUF(a1, a1, 2, 2, 1, 1);
+    __m128 const a2yxx = TARN_VU_SHUF(a2, a2, 1, 0, 0, 0), a2zzy = TARN_VU_SHUF(a2, a2, 2, 2, 1, 1);
+    __m128 const f12 = _mm_sub_ps(_mm_mul_ps(a1yxx, a2zzy), _mm_mul_ps(a1zzy, a2yxx));  // c0 c3 c6
+    __m128 const f02 = _mm_sub_ps(_mm_mul_ps(a0yxx, a2zzy), _mm_mul_ps(a0zzy, a2yxx));  // c1 c4 c7
+    __m128 const f01 = _mm_sub_ps(_mm_mul_ps(a0yxx, a1zzy), _mm_mul_ps(a0zzy, a1yxx));  // c2 c5 c8
+
+    // det = (c0 m0 - c1 m3) + c2 m6, in lane 0.
+    __m128 const det =
+        _mm_add_ss(_mm_sub_ss(_mm_mul_ss(f12, a0), _mm_mul_ss(f02, a1)), _mm_mul_ss(f01, a2));
+    if (_mm_cvtss_f32(det) == 0.0f) {
+        float const n = ref::quietNaN();
+        return mat3(n, n, n, n, n, n, n, n, n);
+    }
+    // (c0, c1, c2, c3) and (c4, c5, c6, c7), odd lanes negated, then c8.
+    __m128 const lo = TARN_VU_SHUF(_mm_unpacklo_ps(f12, f02), _mm_unpacklo_ps(f01, f12), 0, 1, 0, 3);
+    __m128 const mid = TARN_VU_SHUF(_mm_unpacklo_ps(f02, f01), _mm_unpackhi_ps(f12, f02), 2, 3, 0, 1);
+    __m128 const d = TARN_VU_SPLAT(det, 0);
+    mat3 r;
+    _mm_storeu_ps(r.data, _mm_div_ps(_mm_xor_ps(lo, signsOdd()), d));
+    _mm_storeu_ps(r.data + 4, _mm_div_ps(_mm_xor_ps(mid, signsOdd()), d));
+    _mm_store_ss(r.data + 8, _mm_div_ss(_mm_movehl_ps(f01, f01), det));
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Batches. Each output is formed in full before it is stored, so out may be
+// an input array.
+// ---------------------------------------------------------------------------
+
+inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
+    Regs4 const c = load4x4(m.data);
+    // Two at a time, both read before either is written (in place stays
+    // correct, and no load waits behind a store to a possibly equal address).
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128 const r0 = column4(c, &in[i].x);
+        __m128 const r1 = column4(c, &in[i + 1].x);
+        _mm_storeu_ps(&out[i].x, r0);
+        _mm_storeu_ps(&out[i + 1].x, r1);
+    }
+    if (i < n) _mm_storeu_ps(&out[i].x, column4(c, &in[i].x));
+}
+
+inline void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
+    __m128 c0, c1, c2;
+    load3x3(m.data, c0, c1, c2);
+    for (std::size_t i = 0; i < n; ++i) {
+        __m128 const r =
+            combine3(c0, c1, c2, _mm_set1_ps(in[i].x), _mm_set1_ps(in[i].y), _mm_set1_ps(in[i].z));
+        store3(&out[i].x, r);
+    }
+}
+
+inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
+    // Two at a time, so that the loads of one overlap the stores of the other.
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        Regs4 const p0 = product4(a[i].data, b[i].data);
+        Regs4 const p1 = product4(a[i + 1].data, b[i + 1].data);
+        store4x4(out[i].data, p0);
+        store4x4(out[i + 1].data, p1);
+    }
+    if (i < n) store4x4(out[i].data, product4(a[i].data, b[i].data));
+}
+
+inline void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n) {
+    __m128 R[3];
+    for (std::size_t i = 0; i < n; ++i) {
+        product3(a[i].data, b[i].data, R);
+        store3x3(out[i].data, R[0], R[1], R[2]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Builders
+// ---------------------------------------------------------------------------
+
+// R * T(-eye), the columns of R times the elements of T. Multiplications by 1
+// are exact and dropped; those by 0 stay (they turn inf and NaN into NaN), and
+// so do the additions of +0 (they turn -0 into +0). Column 3 of R is
+// (0, 0, 0, 1).
+inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
+    __m128 const e = load3(&eye.x);
+    __m128 const zAxis = normalizePs(_mm_sub_ps(e, load3(&center.x)));
+    __m128 const xAxis = normalizePs(crossPs(fromVec3(up), zAxis));
+    __m128 const yAxis = crossPs(zAxis, xAxis);
+    Regs4 const R = transposeRegs(rowsRegs(xAxis, yAxis, zAxis));
+    __m128 const zero = _mm_setzero_ps();
+    __m128 const e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    __m128 const ne = _mm_xor_ps(e, _mm_set1_ps(-0.0f));
+    __m128 const z0 = _mm_mul_ps(R.v0, zero), z1 = _mm_mul_ps(R.v1, zero);
+    __m128 const z2 = _mm_mul_ps(R.v2, zero);
+    return toMat4(Regs4{_mm_add_ps(_mm_add_ps(_mm_add_ps(R.v0, z1), z2), zero),
+                        _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, R.v1), z2), zero),
+                        _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), R.v2), zero),
+                        _mm_add_ps(combine3(R.v0, R.v1, R.v2, TARN_VU_SPLAT(ne, 0), TARN_VU_SPLAT(ne, 1),
+                                            TARN_VU_SPLAT(ne, 2)),
+                                   e3)});
+}
+
+inline mat4 arbRotate(vec3 const& axis, float angle) {
+    if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
+    __m128 const a = load3(&axis.x);
+    __m128 const zero = _mm_setzero_ps();
+    __m128 const u = normalizePs(a);
+    // v = normalize(z x u). The squared length of z x u,
+    // ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when u
+    // is finite: a square does not see the sign of a zero, and adding +0 to a
+    // sum of squares changes nothing. u is finite exactly when the axis is
+    // (past the test above the length is not 0), and otherwise the sum is NaN.
+    // So it is formed as (ux^2 + uy^2) + ((0 ax + 0 ay) + 0 az), the last term
+    // a zero or NaN that does not wait for u: the square root starts without
+    // waiting for the cross product.
+    __m128 const za = _mm_mul_ps(a, zero);
+    __m128 const zeroOrNaN = _mm_add_ss(_mm_add_ss(za, TARN_VU_SPLAT(za, 1)), _mm_movehl_ps(za, za));
+    __m128 const uu = _mm_mul_ps(u, u);
+    __m128 const vv = _mm_add_ss(_mm_add_ss(uu, TARN_VU_SPLAT(uu, 1)), zeroOrNaN);
+    __m128 const v = _mm_div_ps(crossPs(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u),
+                                TARN_VU_SPLAT(_mm_sqrt_ss(vv), 0));
+    __m128 const w = crossPs(u, v);
+    // The sine and cosine last: the basis is then already under way while
+    // they are computed.
+    float s, c;
+    ref::sinCos(angle, s, c);
+    // (transpose(B) Rx) B, column-major. Stored column-major, transpose(B) is
+    // the rows u, v, w, (0, 0, 0, 1) of B. Rx has the columns (1, 0, 0, 0),
+    // (0, c, s, 0), (0, -s, c, 0), (0, 0, 0, 1). Multiplications by 1 are exact
+    // and dropped. Row 3 of P, ((0 u + 0 v) + 0 w) + (0, 0, 0, 1), is +0 or
+    // NaN in lanes 0..2 (NaN where u, v or w is not finite) and 1 in lane 3,
+    // and every result element ends with the addition of that row or of 0
+    // times it. That addition turns a -0 into +0 and spreads the NaN, so the
+    // other terms of rows 0..2 of P that are 0 times u, v or w, and their
+    // additions of +0, cannot change a result bit and are left out: those rows
+    // are u, c v + s w and (-s) v + c w.
+    Regs4 const rows = rowsRegs(u, v, w);
+    __m128 const e3 = rows.v3;
+    __m128 const z0 = _mm_mul_ps(rows.v0, zero), z1 = _mm_mul_ps(rows.v1, zero);
+    __m128 const z2 = _mm_mul_ps(rows.v2, zero);
+    __m128 const C = _mm_set1_ps(c), S = _mm_set1_ps(s), NS = _mm_set1_ps(-s);
+    Regs4 const P{rows.v0, _mm_add_ps(_mm_mul_ps(rows.v1, C), _mm_mul_ps(rows.v2, S)),
+                  _mm_add_ps(_mm_mul_ps(rows.v1, NS), _mm_mul_ps(rows.v2, C)),
+                  _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), z2), e3)};
+    // Then P B: element (k, j) of B is lane j of row k; row 3 is (0, 0, 0, 1).
+    __m128 const p3z = _mm_mul_ps(P.v3, zero);
+    return toMat4(Regs4{
+        _mm_add_ps(combine3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 0), TARN_VU_SPLAT(rows.v1, 0),
+                            TARN_VU_SPLAT(rows.v2, 0)),
+                   p3z),
+        _mm_add_ps(combine3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 1), TARN_VU_SPLAT(rows.v1, 1),
+                            TARN_VU_SPLAT(rows.v2, 1)),
+                   p3z),
+        _mm_add_ps(combine3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 2), TARN_VU_SPLAT(rows.v1, 2),
+                            TARN_VU_SPLAT(rows.v2, 2)),
+                   p3z),
+        _mm_add_ps(combine3(P.v0, P.v1, P.v2, zero, zero, zero), P.v3)});
+}
+
+}  // namespace sse2
+}  // namespace tarn
+
+#endif  // TARN_VECTOR_UTILS_KERNELS_SSE2_H

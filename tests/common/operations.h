@@ -1,0 +1,525 @@
+// The one list of the library's arithmetic operations that the test programs
+// and fuzz targets iterate: the golden-vector generator, the concurrency
+// test, the storage-mode fuzzer and the unit tests all take their operations
+// from here, so an operation added to this table is covered by every one of
+// them.
+//
+// Each entry calls the public API on a flat array of floats and writes its
+// result to another. Operands are laid out one after another in the order of
+// the call, each described by one character of a layout string:
+//   'f' float (1), '3' vec3 (3), '4' vec4 (4), 'm' mat3 (9), 'M' mat4 (16);
+// a matrix operand is its data array as it is (placed for the current mode).
+//
+// To add an operation: add an entry in makeOperations() below (addEntry, with
+// fixed inputs if it has interesting ones). The concurrency test, the
+// storage-mode fuzzer and the unit tests of the table pick it up by
+// themselves. The golden generator prints it too, appended at the end of each
+// mode's output until golden.cpp gives it lines of its own, so
+// tests/golden/expected.txt must then be regenerated (compare_lines.py there
+// shows that only new lines came in).
+//
+// Header only, so that the calls are compiled with the flags of the program
+// that includes it (the golden program may be built with -ffast-math).
+#ifndef TARN_TEST_OPERATIONS_H
+#define TARN_TEST_OPERATIONS_H
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tarn_vector_utils.h"
+#include "test_bits.h"
+
+namespace tarn_test {
+
+using Call = void (*)(float const* in, float* out);
+// Fixed inputs: each one nIn floats, made when asked for, in the current
+// storage mode (some are built with the library's own builders).
+using Inputs = std::vector<std::vector<float>>;
+using MakeInputs = Inputs (*)();
+
+struct Operation {
+    std::string name;  // the operation's name in the golden output
+    std::string in;    // layout of the operands, see above
+    std::string out;   // layout of the result
+    int nIn;           // floats read
+    int nOut;          // floats written
+    // Reads the storage mode: the same math inputs, placed for each mode,
+    // give the same math result (matrices read through each mode's placement).
+    bool readsMode;
+    // Placed inputs give the same math result in both modes. True for every
+    // operation that reads the mode, and for those that do not but act on
+    // math elements alike in both placements (sums, transposes, vector
+    // arithmetic); false for the inverses, whose flat formulas are not
+    // symmetric under transposition. An operation that does not read the
+    // mode gives the same flat bits for the same flat input in both modes.
+    bool sameMathInBothModes;
+    Call call;
+    MakeInputs fixed;  // may be null
+
+    Inputs fixedInputs() const { return fixed ? fixed() : Inputs(); }
+};
+
+// Floats in one operand of a layout.
+inline int floatsOf(char kind) {
+    switch (kind) {
+        case 'f': return 1;
+        case '3': return 3;
+        case '4': return 4;
+        case 'm': return 9;
+        case 'M': return 16;
+        default:
+            std::fprintf(stderr, "operations: unknown operand kind '%c'\n", kind);
+            std::abort();
+    }
+}
+inline int floatsOf(std::string const& layout) {
+    int n = 0;
+    for (char c : layout) n += floatsOf(c);
+    return n;
+}
+
+// Every matrix operand of a layout converted between math rows and its
+// placement in a mode; other operands copied.
+inline void placeOperands(std::string const& layout, bool columnMajor, float const* math,
+                          float* flat) {
+    for (char c : layout) {
+        int const n = floatsOf(c);
+        if (c == 'M' || c == 'm')
+            placeMath(c == 'M' ? 4u : 3u, columnMajor, math, flat);
+        else
+            std::memcpy(flat, math, static_cast<std::size_t>(n) * sizeof(float));
+        math += n;
+        flat += n;
+    }
+}
+inline void readOperands(std::string const& layout, bool columnMajor, float const* flat,
+                         float* math) {
+    for (char c : layout) {
+        int const n = floatsOf(c);
+        if (c == 'M' || c == 'm')
+            readMath(c == 'M' ? 4u : 3u, columnMajor, flat, math);
+        else
+            std::memcpy(math, flat, static_cast<std::size_t>(n) * sizeof(float));
+        math += n;
+        flat += n;
+    }
+}
+
+namespace ops_detail {
+
+static_assert(sizeof(tarn::vec3) == 3 * sizeof(float) && sizeof(tarn::vec4) == 4 * sizeof(float),
+              "vectors are plain float components");
+
+template <class T>
+T get(float const* p) {
+    T t;
+    std::memcpy(static_cast<void*>(&t), p, sizeof t);
+    return t;
+}
+template <class T>
+void put(float* p, T const& t) {
+    std::memcpy(p, static_cast<void const*>(&t), sizeof t);
+}
+
+template <class V>
+constexpr int kN = static_cast<int>(sizeof(V) / sizeof(float));
+
+inline void addEntry(std::vector<Operation>& t, std::string name, std::string in, std::string out,
+                     bool readsMode, bool sameMath, Call call, MakeInputs fixed = nullptr) {
+    Operation o;
+    o.name = std::move(name);
+    o.nIn = floatsOf(in);
+    o.nOut = floatsOf(out);
+    o.in = std::move(in);
+    o.out = std::move(out);
+    o.readsMode = readsMode;
+    o.sameMathInBothModes = sameMath;
+    o.call = call;
+    o.fixed = fixed;
+    t.push_back(std::move(o));
+}
+
+// Component-wise arithmetic and the functions of vec3 and vec4, in the order
+// of the golden output.
+template <class V>
+void addVectorOps(std::vector<Operation>& t, std::string const& p, std::string const& v) {
+    using tarn::operator*;
+    auto add = [&](char const* op, std::string in, std::string out, Call c) {
+        addEntry(t, p + "_" + op, std::move(in), std::move(out), false, true, c);
+    };
+    std::string const vv = v + v, vf = v + "f", fv = "f" + v;
+    add("add", vv, v, [](float const* i, float* o) { put(o, get<V>(i) + get<V>(i + kN<V>)); });
+    add("sub", vv, v, [](float const* i, float* o) { put(o, get<V>(i) - get<V>(i + kN<V>)); });
+    add("mul", vv, v, [](float const* i, float* o) { put(o, get<V>(i) * get<V>(i + kN<V>)); });
+    add("adds", vf, v, [](float const* i, float* o) { put(o, get<V>(i) + i[kN<V>]); });
+    add("subs", vf, v, [](float const* i, float* o) { put(o, get<V>(i) - i[kN<V>]); });
+    add("muls", vf, v, [](float const* i, float* o) { put(o, get<V>(i) * i[kN<V>]); });
+    add("divs", vf, v, [](float const* i, float* o) { put(o, get<V>(i) / i[kN<V>]); });
+    add("smul", fv, v, [](float const* i, float* o) { put(o, i[0] * get<V>(i + 1)); });
+    add("neg", v, v, [](float const* i, float* o) { put(o, -get<V>(i)); });
+    // The compound forms, on a copy of the first operand.
+    add("iadd", vv, v, [](float const* i, float* o) {
+        V c = get<V>(i);
+        c += get<V>(i + kN<V>);
+        put(o, c);
+    });
+    add("isub", vv, v, [](float const* i, float* o) {
+        V c = get<V>(i);
+        c -= get<V>(i + kN<V>);
+        put(o, c);
+    });
+    add("imul", vv, v, [](float const* i, float* o) {
+        V c = get<V>(i);
+        c *= get<V>(i + kN<V>);
+        put(o, c);
+    });
+    add("iadds", vf, v, [](float const* i, float* o) {
+        V c = get<V>(i);
+        c += i[kN<V>];
+        put(o, c);
+    });
+    add("isubs", vf, v, [](float const* i, float* o) {
+        V c = get<V>(i);
+        c -= i[kN<V>];
+        put(o, c);
+    });
+    add("imuls", vf, v, [](float const* i, float* o) {
+        V c = get<V>(i);
+        c *= i[kN<V>];
+        put(o, c);
+    });
+    add("idivs", vf, v, [](float const* i, float* o) {
+        V c = get<V>(i);
+        c /= i[kN<V>];
+        put(o, c);
+    });
+    // A scalar operand that is one of the vector's own components.
+    add("idivself", v, v, [](float const* i, float* o) {
+        V c = get<V>(i);
+        c /= c.x;
+        put(o, c);
+    });
+    add("isubself", v, v, [](float const* i, float* o) {
+        V c = get<V>(i);
+        c -= c.y;
+        put(o, c);
+    });
+    add("dot", vv, "f", [](float const* i, float* o) { o[0] = tarn::dot(get<V>(i), get<V>(i + kN<V>)); });
+    add("norm", v, "f", [](float const* i, float* o) { o[0] = tarn::norm(get<V>(i)); });
+    add("normalize", v, v, [](float const* i, float* o) { put(o, tarn::normalize(get<V>(i))); });
+}
+
+template <std::size_t N>
+void transform4(float const* in, float* out) {
+    tarn::mat4 const m = get<tarn::mat4>(in);
+    tarn::vec4 v[N + 1], r[N + 1];
+    for (std::size_t k = 0; k < N; ++k) v[k] = get<tarn::vec4>(in + 16 + 4 * k);
+    tarn::transformVec4s(m, v, r, N);
+    for (std::size_t k = 0; k < N; ++k) put(out + 4 * k, r[k]);
+}
+template <std::size_t N>
+void transform4InPlace(float const* in, float* out) {
+    tarn::mat4 const m = get<tarn::mat4>(in);
+    tarn::vec4 v[N + 1];
+    for (std::size_t k = 0; k < N; ++k) v[k] = get<tarn::vec4>(in + 16 + 4 * k);
+    tarn::transformVec4s(m, v, v, N);
+    for (std::size_t k = 0; k < N; ++k) put(out + 4 * k, v[k]);
+}
+template <std::size_t N>
+void transform3(float const* in, float* out) {
+    tarn::mat3 const m = get<tarn::mat3>(in);
+    tarn::vec3 v[N + 1], r[N + 1];
+    for (std::size_t k = 0; k < N; ++k) v[k] = get<tarn::vec3>(in + 9 + 3 * k);
+    tarn::transformVec3s(m, v, r, N);
+    for (std::size_t k = 0; k < N; ++k) put(out + 3 * k, r[k]);
+}
+template <std::size_t N>
+void transform3InPlace(float const* in, float* out) {
+    tarn::mat3 const m = get<tarn::mat3>(in);
+    tarn::vec3 v[N + 1];
+    for (std::size_t k = 0; k < N; ++k) v[k] = get<tarn::vec3>(in + 9 + 3 * k);
+    tarn::transformVec3s(m, v, v, N);
+    for (std::size_t k = 0; k < N; ++k) put(out + 3 * k, v[k]);
+}
+// a[0..N) then b[0..N); into 'a' or 'b' writes the products over that array.
+template <class M, std::size_t N, int Into>
+void multiply(float const* in, float* out) {
+    constexpr std::size_t F = sizeof(M) / sizeof(float);
+    M a[N + 1], b[N + 1], r[N + 1];
+    for (std::size_t k = 0; k < N; ++k) {
+        a[k] = get<M>(in + F * k);
+        b[k] = get<M>(in + F * (N + k));
+    }
+    M* dst = Into == 'a' ? a : Into == 'b' ? b : r;
+    if constexpr (sizeof(M) == sizeof(tarn::mat4))
+        tarn::multiplyMat4s(a, b, dst, N);
+    else
+        tarn::multiplyMat3s(a, b, dst, N);
+    for (std::size_t k = 0; k < N; ++k) put(out + F * k, dst[k]);
+}
+
+template <std::size_t N>
+void addBatches(std::vector<Operation>& t) {
+    std::string const n = std::to_string(N);
+    auto rep = [](char c, std::size_t k) { return std::string(k, c); };
+    addEntry(t, "transformVec4s_" + n, "M" + rep('4', N), rep('4', N), true, true, transform4<N>);
+    addEntry(t, "transformVec3s_" + n, "m" + rep('3', N), rep('3', N), true, true, transform3<N>);
+    addEntry(t, "multiplyMat4s_" + n, rep('M', 2 * N), rep('M', N), true, true,
+             multiply<tarn::mat4, N, 0>);
+    addEntry(t, "multiplyMat3s_" + n, rep('m', 2 * N), rep('m', N), true, true,
+             multiply<tarn::mat3, N, 0>);
+    // In place: the output is one of the inputs.
+    addEntry(t, "transformVec4s_" + n + "_in_place", "M" + rep('4', N), rep('4', N), true, true,
+             transform4InPlace<N>);
+    addEntry(t, "transformVec3s_" + n + "_in_place", "m" + rep('3', N), rep('3', N), true, true,
+             transform3InPlace<N>);
+    addEntry(t, "multiplyMat4s_" + n + "_into_b", rep('M', 2 * N), rep('M', N), true, true,
+             multiply<tarn::mat4, N, 'b'>);
+    addEntry(t, "multiplyMat3s_" + n + "_into_a", rep('m', 2 * N), rep('m', N), true, true,
+             multiply<tarn::mat3, N, 'a'>);
+}
+
+template <class M>
+std::vector<float> flatOf(M const& m) {
+    return std::vector<float>(m.data, m.data + sizeof m.data / sizeof m.data[0]);
+}
+
+// The fixed inputs: the demonstration's values, and the edges where the
+// formulas change or break down.
+inline Inputs angles() {
+    float const negZero = fromBits(0x80000000u);
+    return {{0.0f}, {negZero}, {3.14159274f}, {1.57079637f}, {0.1f}, {0.4f}, {-0.4f}, {1e30f},
+            {fromBits(1)}, {fromBits(0x7f800000u)}, {fromBits(0x7fc00000u)}};
+}
+inline Inputs perspectives() {  // fovy, aspect, near, far
+    return {{30.0f, 1.5f, 1.0f, 200.0f}, {60.0f, 1.77777779f, 0.1f, 100.0f},
+            {0.0f, 1.0f, 1.0f, 10.0f},   {180.0f, 1.0f, 1.0f, 10.0f},
+            {90.0f, 1.0f, 1.0f, 1.0f},   {45.0f, 0.0f, 1.0f, 10.0f},
+            {90.0f, 1.0f, 0.0f, 10.0f},  {1e-30f, 1.0f, 1e-30f, 1e30f}};
+}
+inline Inputs boxes() {  // left, right, bottom, top, near, far
+    return {{-1.0f, 1.0f, -1.0f, 1.0f, 0.5f, 30.0f}, {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f},
+            {0.0f, 800.0f, 600.0f, 0.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 2.0f},
+            {-2.0f, 3.0f, -1.0f, 4.0f, 2.0f, 2.0f},   {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
+}
+// The demonstrations' views, eye == center, up along the view direction.
+inline Inputs views() {  // eye, center, up
+    return {{0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+            {5.0f, 2.0f, 0.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+            {0.0f, 2.0f, 6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+            {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f},
+            {0.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}};
+}
+// Axes around the near-z shortcut: 0x33d6bf95 is the float nearest 1e-7 (just
+// above the double 1e-7), 0x33d6bf94 the next one down.
+inline Inputs axes() {  // axis, angle
+    return {{1.0f, 2.0f, 3.0f, 0.4f},
+            {0.0f, 0.0f, 5.0f, 0.7f},
+            {0.0f, 0.0f, -5.0f, 0.7f},
+            {0.0f, 0.0f, 0.0f, 0.7f},
+            {1e-8f, 1e-8f, 1e-8f, 0.7f},
+            {fromBits(0x33d6bf95u), 0.0f, 1.0f, 0.7f},
+            {fromBits(0x33d6bf94u), 0.0f, 1.0f, 0.7f},
+            {1.0f, 0.0f, 0.0f, 0.7f},
+            {0.0f, 1.0f, 0.0f, fromBits(0x80000000u)},
+            {fromBits(0x7fc00000u), 1.0f, 1.0f, 0.5f}};
+}
+// A rotation, a rotation with a translation, a skewed matrix, parallel first
+// columns and the zero matrix (built in the current mode).
+inline Inputs rotations() {
+    return {flatOf(tarn::Rz(0.3f)),
+            flatOf(tarn::arbRotate(tarn::vec3(1.0f, 2.0f, 3.0f), 0.4f) * tarn::T(1.0f, 2.0f, 3.0f)),
+            flatOf(tarn::mat4(2.0f, 1.0f, 7.0f, 5.0f, 0.0f, 1.0f, 8.0f, 6.0f, 0.0f, 0.0f, 9.0f,
+                              7.0f, 3.0f, 3.0f, 3.0f, 3.0f)),
+            flatOf(tarn::mat4(1.0f, 2.0f, 0.0f, 0.0f, 2.0f, 4.0f, 0.0f, 0.0f, 3.0f, 6.0f, 1.0f,
+                              0.0f, 0.0f, 0.0f, 0.0f, 1.0f)),
+            flatOf(tarn::mat4(0.0f, 0.0f, 0.0f, 0.0f))};
+}
+// Zero, two lines parallel, a determinant that underflows, -0 on the
+// diagonal, a regular one, a determinant that overflows.
+inline Inputs singularish3() {
+    return {flatOf(tarn::mat3(0.0f)),
+            flatOf(tarn::mat3(1.0f, 2.0f, 3.0f, 2.0f, 4.0f, 6.0f, 0.0f, 1.0f, 5.0f)),
+            flatOf(tarn::mat3(1e-20f)),
+            flatOf(tarn::mat3(fromBits(0x80000000u), 1.0f, 1.0f)),
+            flatOf(tarn::mat3(2.0f, 4.0f, 8.0f)),
+            flatOf(tarn::mat3(1e13f))};
+}
+// A degenerate triangle, then a counter-clockwise one.
+inline Inputs triangles() {
+    return {{1.0f, 2.0f, 3.0f, 2.0f, 4.0f, 6.0f, 3.0f, 6.0f, 9.0f},
+            {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}};
+}
+// A zero direction, two too short to square in float, an axis.
+inline Inputs splits() {
+    return {{1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f},
+            {1.0f, 2.0f, 3.0f, 1e-23f, 0.0f, 0.0f},
+            {1.0f, 2.0f, 3.0f, 3e-23f, 0.0f, 0.0f},
+            {1.0f, 2.0f, 3.0f, 0.0f, 2.0f, 0.0f}};
+}
+
+inline std::vector<Operation> makeOperations() {
+    using namespace tarn;
+    using tarn::operator*;
+    using tarn::vec3;
+    using tarn::vec4;
+    using tarn::mat3;
+    using tarn::mat4;
+    std::vector<Operation> t;
+
+    addVectorOps<vec3>(t, "vec3", "3");
+    addEntry(t, "vec3_cross", "33", "3", false, true,
+             [](float const* i, float* o) { put(o, cross(get<vec3>(i), get<vec3>(i + 3))); });
+    addVectorOps<vec4>(t, "vec4", "4");
+
+    addEntry(t, "calculateNormalVector", "333", "3", false, true,
+             [](float const* i, float* o) {
+                 put(o, calculateNormalVector(get<vec3>(i), get<vec3>(i + 3), get<vec3>(i + 6)));
+             },
+             triangles);
+    addEntry(t, "splitVector", "33", "33", false, true,
+             [](float const* i, float* o) {
+                 vec3 along, perp;
+                 splitVector(get<vec3>(i), get<vec3>(i + 3), &along, &perp);
+                 put(o, along);
+                 put(o + 3, perp);
+             },
+             splits);
+    // The targets alias the operands: along over v, perp over n.
+    addEntry(t, "splitVector_alias", "33", "33", false, true, [](float const* i, float* o) {
+        vec3 v = get<vec3>(i), n = get<vec3>(i + 3);
+        splitVector(v, n, &v, &n);
+        put(o, v);
+        put(o + 3, n);
+    });
+
+    addEntry(t, "mat4_add", "MM", "M", false, true,
+             [](float const* i, float* o) { put(o, get<mat4>(i) + get<mat4>(i + 16)); });
+    addEntry(t, "mat4_mul", "MM", "M", true, true,
+             [](float const* i, float* o) { put(o, get<mat4>(i) * get<mat4>(i + 16)); });
+    addEntry(t, "mat4_mulvec", "M4", "4", true, true,
+             [](float const* i, float* o) { put(o, get<mat4>(i) * get<vec4>(i + 16)); });
+    addEntry(t, "mat4_transpose", "M", "M", false, true,
+             [](float const* i, float* o) { put(o, transpose(get<mat4>(i))); });
+    addEntry(t, "mat4_inverse", "M", "M", false, false,
+             [](float const* i, float* o) { put(o, inverse(get<mat4>(i))); });
+    addEntry(t, "mat3_add", "mm", "m", false, true,
+             [](float const* i, float* o) { put(o, get<mat3>(i) + get<mat3>(i + 9)); });
+    addEntry(t, "mat3_mul", "mm", "m", true, true,
+             [](float const* i, float* o) { put(o, get<mat3>(i) * get<mat3>(i + 9)); });
+    addEntry(t, "mat3_mulvec", "m3", "3", true, true,
+             [](float const* i, float* o) { put(o, get<mat3>(i) * get<vec3>(i + 9)); });
+    addEntry(t, "mat3_transpose", "m", "m", false, true,
+             [](float const* i, float* o) { put(o, transpose(get<mat3>(i))); });
+    addEntry(t, "mat3_inverse", "m", "m", false, false,
+             [](float const* i, float* o) { put(o, inverse(get<mat3>(i))); }, singularish3);
+
+    addEntry(t, "identityMatrix", "", "M", false, true,
+             [](float const*, float* o) { put(o, identityMatrix()); });
+    addEntry(t, "T", "fff", "M", true, true,
+             [](float const* i, float* o) { put(o, T(i[0], i[1], i[2])); });
+    addEntry(t, "S", "fff", "M", false, true,
+             [](float const* i, float* o) { put(o, S(i[0], i[1], i[2])); });
+    addEntry(t, "crossMatrix", "3", "M", true, true,
+             [](float const* i, float* o) { put(o, crossMatrix(get<vec3>(i))); });
+    addEntry(t, "Rx", "f", "M", true, true, [](float const* i, float* o) { put(o, Rx(i[0])); },
+             angles);
+    addEntry(t, "Ry", "f", "M", true, true, [](float const* i, float* o) { put(o, Ry(i[0])); },
+             angles);
+    addEntry(t, "Rz", "f", "M", true, true, [](float const* i, float* o) { put(o, Rz(i[0])); },
+             angles);
+    addEntry(t, "perspective", "ffff", "M", true, true,
+             [](float const* i, float* o) { put(o, perspective(i[0], i[1], i[2], i[3])); },
+             perspectives);
+    addEntry(t, "frustum", "ffffff", "M", true, true,
+             [](float const* i, float* o) { put(o, frustum(i[0], i[1], i[2], i[3], i[4], i[5])); },
+             boxes);
+    addEntry(t, "ortho", "ffffff", "M", true, true,
+             [](float const* i, float* o) { put(o, ortho(i[0], i[1], i[2], i[3], i[4], i[5])); },
+             boxes);
+    addEntry(t, "lookAt", "333", "M", true, true,
+             [](float const* i, float* o) {
+                 put(o, lookAt(get<vec3>(i), get<vec3>(i + 3), get<vec3>(i + 6)));
+             },
+             views);
+    addEntry(t, "lookAt_floats", "fffffffff", "M", true, true,
+             [](float const* i, float* o) {
+                 put(o, lookAt(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8]));
+             },
+             views);
+    addEntry(t, "arbRotate", "3f", "M", true, true,
+             [](float const* i, float* o) { put(o, arbRotate(get<vec3>(i), i[3])); }, axes);
+    addEntry(t, "orthoNormalizeMatrix", "M", "M", true, true,
+             [](float const* i, float* o) {
+                 mat4 m = get<mat4>(i);
+                 orthoNormalizeMatrix(m);
+                 put(o, m);
+             },
+             rotations);
+
+    addBatches<0>(t);
+    addBatches<1>(t);
+    addBatches<2>(t);
+    addBatches<3>(t);
+    addBatches<4>(t);
+    addBatches<5>(t);
+    addBatches<8>(t);
+    addBatches<13>(t);
+    return t;
+}
+
+}  // namespace ops_detail
+
+// The table, in a fixed order. Built on first use (thread-safe), read-only
+// afterwards.
+inline std::vector<Operation> const& operations() {
+    static std::vector<Operation> const table = ops_detail::makeOperations();
+    return table;
+}
+
+// Position of the entry with this name; stops the program if there is none.
+inline std::size_t indexOf(std::string const& name) {
+    std::vector<Operation> const& t = operations();
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i].name == name) return i;
+    std::fprintf(stderr, "operations: no operation named '%s'\n", name.c_str());
+    std::abort();
+}
+inline Operation const& operation(std::string const& name) { return operations()[indexOf(name)]; }
+
+// The largest nIn and nOut of the table, for buffers.
+inline int maxInputFloats() {
+    int n = 0;
+    for (Operation const& o : operations()) n = o.nIn > n ? o.nIn : n;
+    return n;
+}
+inline int maxOutputFloats() {
+    int n = 0;
+    for (Operation const& o : operations()) n = o.nOut > n ? o.nOut : n;
+    return n;
+}
+
+// Runs an operation on in[0..nIn) and returns its nOut floats.
+inline std::vector<float> run(Operation const& op, float const* in) {
+    std::vector<float> out(static_cast<std::size_t>(op.nOut) + 1);
+    op.call(in, out.data());
+    out.pop_back();
+    return out;
+}
+inline std::vector<float> run(Operation const& op, std::vector<float> const& in) {
+    if (static_cast<int>(in.size()) != op.nIn) {
+        std::fprintf(stderr, "operations: %s takes %d floats, given %zu\n", op.name.c_str(), op.nIn,
+                     in.size());
+        std::abort();
+    }
+    return run(op, in.data());
+}
+
+}  // namespace tarn_test
+
+#endif  // TARN_TEST_OPERATIONS_H
