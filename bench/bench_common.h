@@ -73,6 +73,7 @@ void registerTarn(std::vector<Case>& cases);
 void registerGlm(std::vector<Case>& cases);
 void registerEigen(std::vector<Case>& cases);
 void registerCglm(std::vector<Case>& cases);
+void registerTrig(std::vector<Case>& cases);  // sine-cosine and cotangent, against the C library
 
 }  // namespace bench
 

@@ -122,12 +122,14 @@ int main(int argc, char** argv) {
     bench::registerGlm(cases);
     bench::registerEigen(cases);
     bench::registerCglm(cases);
+    bench::registerTrig(cases);
 
     char const* const order[] = {"mat4_mul",     "mat4_inverse",  "mat4_mul_vec4",
                                  "mat3_mul",     "mat3_inverse",  "mat3_mul_vec3",
                                  "normalize_vec3", "cross",       "lookAt",
                                  "perspective",  "arbRotate",     "batch_transform_vec4",
-                                 "batch_mul_mat4"};
+                                 "batch_mul_mat4", "sincos_2pi",  "sincos_1e6",
+                                 "perspective_f"};
     auto rank = [&](Case const& c) {
         for (std::size_t i = 0; i < sizeof order / sizeof order[0]; ++i)
             if (c.op == order[i]) return i;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "tarn_vector_utils.h"
+#include "trig.h"
 
 namespace tarn {
 namespace ref {
@@ -27,18 +28,11 @@ inline float quietNaN() {
     return f;
 }
 
-// The angle functions: single-precision cosine and sine of the C library.
-inline void sinCos(float angle, float& s, float& c) {
-    c = std::cos(angle);
-    s = std::sin(angle);
-}
-
-// f = 1 / tan(fovy/2) for a field of view in degrees: the half angle and the
-// tangent in double, then narrowed.
-inline float cotHalfFovy(float fovy) {
-    double const halfAngle = 3.141592653589793 * static_cast<double>(fovy) / 360.0;
-    return static_cast<float>(1.0 / std::tan(halfAngle));
-}
+// The angle functions, correctly rounded and so the same bits on every
+// platform (trig.cpp): sine and cosine of one angle together, and
+// perspective's f = 1 / tan(fovy/2), the half angle and the tangent in double.
+inline void sinCos(float angle, float& s, float& c) { detail::sinCos(angle, &s, &c); }
+inline float cotHalfFovy(float fovy) { return detail::perspectiveF(fovy); }
 
 // ---------------------------------------------------------------------------
 // Vectors

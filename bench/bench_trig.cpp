@@ -1,0 +1,88 @@
+// The library's correctly rounded sine-cosine pair and perspective cotangent
+// against the C library's sincosf and tan (glibc here: not correctly rounded,
+// and its bits differ between its own variants).
+#include <cmath>
+#include <cstdint>
+#include <cstddef>
+#include <vector>
+
+#include "bench_common.h"
+#include "trig.h"
+
+namespace bench {
+namespace {
+
+std::vector<float> spread(float lo, float hi, unsigned seed) {
+    std::vector<float> v(kPool);
+    std::uint64_t s = 0x9e3779b97f4a7c15ull * seed;
+    for (float& f : v) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        f = lo + (hi - lo) * static_cast<float>((s >> 40) & 0xffffff) / 16777216.0f;
+    }
+    return v;
+}
+
+// Angles in [-2 pi, 2 pi] and in [-1e6, 1e6]; field of view in [30, 90].
+std::vector<float> const gSmall = spread(-6.2831855f, 6.2831855f, 1);
+std::vector<float> const gWide = spread(-1.0e6f, 1.0e6f, 2);
+std::vector<float> const gFov = spread(30.0f, 90.0f, 3);
+
+struct Pair {
+    float s, c;
+};
+
+template <std::vector<float> const& in>
+void tarnSinCos(benchmark::State& st) {
+    std::size_t i = 0;
+    for (auto _ : st) {
+        Pair r;
+        tarn::detail::sinCos(in[i], &r.s, &r.c);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+template <std::vector<float> const& in>
+void libcSinCos(benchmark::State& st) {
+    std::size_t i = 0;
+    for (auto _ : st) {
+        Pair r;
+        ::sincosf(in[i], &r.s, &r.c);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+void tarnCot(benchmark::State& st) {
+    std::size_t i = 0;
+    for (auto _ : st) {
+        float r = tarn::detail::perspectiveF(gFov[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+void libcCot(benchmark::State& st) {
+    std::size_t i = 0;
+    for (auto _ : st) {
+        double const x = (3.141592653589793 * static_cast<double>(gFov[i])) / 360.0;
+        float r = static_cast<float>(1.0 / std::tan(x));
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+}  // namespace
+
+void registerTrig(std::vector<Case>& c) {
+    add(c, "sincos_2pi", "tarn", tarnSinCos<gSmall>);
+    add(c, "sincos_2pi", "libc", libcSinCos<gSmall>);
+    add(c, "sincos_1e6", "tarn", tarnSinCos<gWide>);
+    add(c, "sincos_1e6", "libc", libcSinCos<gWide>);
+    add(c, "perspective_f", "tarn", tarnCot);
+    add(c, "perspective_f", "libc", libcCot);
+}
+
+}  // namespace bench

@@ -1,0 +1,454 @@
+// Correctly rounded sine and cosine of a float, and the cotangent step of
+// perspective, computed only with IEEE double +, -, *, /, integer operations
+// and table lookups: no libm, no long double, no fused multiply-add (the
+// library is compiled with -ffp-contract=off). The results are therefore the
+// same bits on every platform with FLT_EVAL_METHOD 0.
+//
+// Outline. |x| is reduced to x = k pi/32 + r (sine, cosine) or k pi/64 + r
+// (tangent), |r| <= pi/64 or pi/128, by a three-part Cody-Waite step for
+// moderate |x| and otherwise by multiplying the integer significand by a
+// window of the bits of 1/pi in 32-bit limbs (exact for every input). A
+// short polynomial in r and a table of sin(j pi/32) (resp. tan or cot of
+// j pi/64) give the result in double with an error bound; if the double is
+// too close to the midpoint of two floats for that bound, an accurate path in
+// double-double arithmetic (about 100 correct bits) decides instead. Every
+// float input has been checked against MPFR by tools/trig_check.
+//
+// With TARN_VECTOR_UTILS_SYSTEM_LIBM defined (CMake option of the same name)
+// both functions use the platform's own std::sin, std::cos and std::tan
+// instead: faster on some systems, but the bits then depend on the C library.
+#include "trig.h"
+
+#include <cstdint>
+#include <cstring>
+
+#ifdef TARN_VECTOR_UTILS_SYSTEM_LIBM
+#include <cmath>
+#endif
+
+namespace tarn {
+namespace detail {
+
+#ifdef TARN_VECTOR_UTILS_SYSTEM_LIBM
+
+void sinCos(float x, float* s, float* c) {
+    *s = std::sin(x);
+    *c = std::cos(x);
+}
+
+float perspectiveF(float fovy) {
+    double const x = (3.141592653589793 * static_cast<double>(fovy)) / 360.0;
+    return static_cast<float>(1.0 / std::tan(x));
+}
+
+#else
+
+namespace {
+
+#include "trig_tables.inc"
+
+inline std::uint64_t bitsOf(double d) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+inline double doubleOf(std::uint64_t u) {
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
+inline std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+inline float floatOf(std::uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+inline float quietNaN() { return floatOf(0x7fc00000u); }
+// 2^e for -1022 <= e <= 1023.
+inline double pow2(int e) { return doubleOf(static_cast<std::uint64_t>(e + 1023) << 52); }
+inline double absd(double d) { return doubleOf(bitsOf(d) & 0x7fffffffffffffffull); }
+
+// Rounds to the nearest integer for |v| < 2^51 (round to nearest even on
+// ties); needs double evaluation without excess precision.
+constexpr double kShifter = 0x1.8p52;
+
+// Rounding test of a double approximation y of the exact result, whose error
+// is below 32 units in the last place of y: false when a float midpoint
+// (the low 29 bits of the double equal to 1 followed by 28 zeros) is within
+// that distance, that is when rounding y to float might not round the exact
+// value the same way. A y near a power of two is covered too: the midpoints
+// of the binade below lie far from it. Only for |y| >= 2^-126 (normal floats).
+constexpr std::uint64_t kUlps = 32;
+inline bool roundsSafely(double y) {
+    return ((bitsOf(y) + kUlps - 0x10000000u) & 0x1fffffffu) > 2 * kUlps;
+}
+
+// ---------------------------------------------------------------- double-double
+// A value hi + lo with |lo| <= ulp(hi)/2. The error-free transformations need
+// round to nearest and no excess precision; no fused multiply-add is used.
+struct DD {
+    double hi, lo;
+};
+
+inline DD twoSum(double a, double b) {
+    double const s = a + b;
+    double const bb = s - a;
+    double const e = (a - (s - bb)) + (b - bb);
+    return {s, e};
+}
+inline DD fastTwoSum(double a, double b) {  // |a| >= |b| or a == 0
+    double const s = a + b;
+    return {s, b - (s - a)};
+}
+// Veltkamp splitting into 26 + 27 bits (|a| < 2^995 here).
+inline void split(double a, double* h, double* l) {
+    double const t = 134217729.0 * a;
+    *h = t - (t - a);
+    *l = a - *h;
+}
+inline DD twoProd(double a, double b) {
+    double const p = a * b;
+    double ah, al, bh, bl;
+    split(a, &ah, &al);
+    split(b, &bh, &bl);
+    double const e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+    return {p, e};
+}
+inline DD add(DD a, DD b) {
+    DD s = twoSum(a.hi, b.hi);
+    DD const t = twoSum(a.lo, b.lo);
+    s.lo += t.hi;
+    s = fastTwoSum(s.hi, s.lo);
+    s.lo += t.lo;
+    return fastTwoSum(s.hi, s.lo);
+}
+inline DD neg(DD a) { return {-a.hi, -a.lo}; }
+inline DD sub(DD a, DD b) { return add(a, neg(b)); }
+inline DD mul(DD a, DD b) {
+    DD p = twoProd(a.hi, b.hi);
+    p.lo += a.hi * b.lo + a.lo * b.hi;
+    return fastTwoSum(p.hi, p.lo);
+}
+inline DD mul(DD a, double b) {
+    DD p = twoProd(a.hi, b);
+    p.lo += a.lo * b;
+    return fastTwoSum(p.hi, p.lo);
+}
+inline DD div(DD a, DD b) {
+    double const q1 = a.hi / b.hi;
+    DD r = sub(a, mul(b, q1));
+    double const q2 = r.hi / b.hi;
+    r = sub(r, mul(b, q2));
+    double const q3 = r.hi / b.hi;
+    return add(fastTwoSum(q1, q2), DD{q3, 0.0});
+}
+inline DD dd(double const (&p)[2]) { return {p[0], p[1]}; }
+
+// The float nearest to hi + lo (hi + lo in the normal float range or above).
+float roundToFloat(DD v) {
+    float f = static_cast<float>(v.hi);
+    std::uint64_t const b = bitsOf(v.hi);
+    if ((b & 0x1fffffffu) == 0x10000000u && v.lo != 0.0) {
+        // hi is a float midpoint itself: lo says on which side the value is.
+        float const below = static_cast<float>(doubleOf(b & ~std::uint64_t{0x1fffffff}));
+        bool const away = (v.lo > 0.0) == (v.hi > 0.0);
+        f = away ? floatOf(bitsOf(below) + 1u) : below;
+    }
+    return f;
+}
+
+// ---------------------------------------------------------- exact reduction
+// For x = m 2^e (m = m1 2^32 + m0 an integer below 2^53), writes F with
+// x 2^sh / pi = 64 n + k + F for an integer n, |F| <= 1/2, and returns k in
+// 0..63. F is exact to about 2^-200 absolute and returned rounded to 106 bits.
+//
+// Bits of 1/pi of weight 2^-i with i <= s - 6 (s = e + sh) contribute
+// multiples of 64 and are skipped: with Q the 256 bits of 1/pi from index
+// s - 5 on, x 2^sh / pi = 64 frac(m Q) (mod 64). m Q is formed exactly in
+// 32-bit limbs (only 32 x 32 -> 64-bit products), keeping its fraction.
+int reduceExact(std::uint32_t m1, std::uint32_t m0, int e, int sh, DD* F) {
+    int const p0 = e + sh - 5 + 95;  // bit position in kInvPiBits of index s - 5
+    int const w = p0 >> 5, b = p0 & 31;
+    std::uint32_t q[8];
+    for (int j = 0; j < 8; ++j)
+        q[j] = b ? (kInvPiBits[w + j] << b) | (kInvPiBits[w + j + 1] >> (32 - b)) : kInvPiBits[w + j];
+    std::uint64_t A[8], B[8];
+    for (int j = 0; j < 8; ++j) {
+        A[j] = static_cast<std::uint64_t>(m0) * q[j];
+        B[j] = static_cast<std::uint64_t>(m1) * q[j];
+    }
+    // Fraction digit d (weight 2^-32d, d = 1..8) gathers the low half of
+    // m0 q[d-1], the high half of m0 q[d], the low half of m1 q[d] and the
+    // high half of m1 q[d+1], plus the carry from digit d + 1.
+    std::uint32_t R[8];
+    std::uint64_t carry = 0;
+    for (int d = 8; d >= 1; --d) {
+        std::uint64_t sum = carry + (A[d - 1] & 0xffffffffu);
+        if (d <= 7) sum += (A[d] >> 32) + (B[d] & 0xffffffffu);
+        if (d <= 6) sum += B[d + 1] >> 32;
+        R[d - 1] = static_cast<std::uint32_t>(sum);
+        carry = sum >> 32;
+    }
+    // 64 frac(m Q) = k0 + G with G the fraction after the top six bits.
+    int k = static_cast<int>(R[0] >> 26);
+    std::uint32_t G[8];
+    for (int j = 0; j < 7; ++j) G[j] = (R[j] << 6) | (R[j + 1] >> 26);
+    G[7] = R[7] << 6;
+    bool const negative = (G[0] >> 31) != 0;
+    if (negative) {  // F = G - 1: take the magnitude 2^256 - G
+        k += 1;
+        std::uint64_t c = 1;
+        for (int j = 7; j >= 0; --j) {
+            std::uint64_t const t = static_cast<std::uint64_t>(static_cast<std::uint32_t>(~G[j])) + c;
+            G[j] = static_cast<std::uint32_t>(t);
+            c = t >> 32;
+        }
+    }
+    int first = 0;
+    while (first < 8 && G[first] == 0) ++first;
+    if (first == 8) {
+        *F = {0.0, 0.0};
+        return k & 63;
+    }
+    int lz = 0;
+    while (!(G[first] & (0x80000000u >> lz))) ++lz;
+    int const pos = 32 * first + lz;  // the leading one has weight 2^-(pos + 1)
+    // 128 bits from the leading one on.
+    auto digit = [&G](int i) -> std::uint64_t { return i < 8 ? G[i] : 0u; };
+    auto bits64 = [&digit](int p) -> std::uint64_t {
+        int const i = p >> 5, s = p & 31;
+        std::uint64_t const hi = (digit(i) << 32) | digit(i + 1);
+        return s ? (hi << s) | (digit(i + 2) >> (32 - s)) : hi;
+    };
+    std::uint64_t const top = bits64(pos), next = bits64(pos + 64);
+    double const h = static_cast<double>(top >> 11) * pow2(-(pos + 53));
+    double const l = static_cast<double>(((top & 0x7ffu) << 42) | (next >> 22)) * pow2(-(pos + 106));
+    DD f = fastTwoSum(h, l);
+    if (negative) f = neg(f);
+    *F = f;
+    return k & 63;
+}
+
+// ------------------------------------------------------------- sine, cosine
+// Accurate path for 2^-12 <= |x| < inf: reduction to 106 bits, Taylor series
+// of sin r and cos r - 1 to degree 17 and 16 in double-double (truncation
+// below 2^-114 for |r| <= pi/64), and the table entries in double-double.
+// Total relative error below 2^-100, far below the distance of sin or cos of
+// any float from a float midpoint (checked exhaustively).
+[[gnu::noinline]] void sinCosAccurate(float xf, float* s, float* c) {
+    std::uint32_t const ix = bitsOf(xf);
+    std::uint32_t const ax = ix & 0x7fffffffu;
+    std::uint32_t const m = (ax & 0x7fffffu) | 0x800000u;
+    int const e = static_cast<int>(ax >> 23) - 150;
+    DD F;
+    int const j = reduceExact(0u, m, e, 5, &F);
+    DD const r = mul(F, DD{kPiOver32Hi, kPiOver32Lo});
+    DD const u = mul(r, r);
+    DD ps = dd(kSinTaylor[7]);
+    for (int n = 6; n >= 0; --n) ps = add(mul(ps, u), dd(kSinTaylor[n]));
+    DD const sr = add(r, mul(mul(r, u), ps));  // sin r
+    DD pc = dd(kCosTaylor[7]);
+    for (int n = 6; n >= 0; --n) pc = add(mul(pc, u), dd(kCosTaylor[n]));
+    DD const cm = mul(u, pc);  // cos r - 1
+    DD const S = dd(kSinTable[j]), C = dd(kSinTable[(j + 16) & 63]);
+    DD const sinx = add(S, add(mul(C, sr), mul(S, cm)));
+    DD const cosx = add(C, sub(mul(C, cm), mul(S, sr)));
+    float const sv = roundToFloat(sinx);
+    *s = (ix >> 31) ? -sv : sv;
+    *c = roundToFloat(cosx);
+}
+
+// Out of line (as the accurate paths), so that the fast path keeps its
+// registers. The phase of a huge x, rounded to double, and j.
+struct Phase {
+    double phi;
+    int j;
+};
+[[gnu::noinline]] Phase phaseHuge(float xf) {
+    std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
+    std::uint32_t const m = (ax & 0x7fffffu) | 0x800000u;
+    DD F;
+    int k = reduceExact(0u, m, static_cast<int>(ax >> 23) - 150, 5, &F);
+    double phi = F.hi;
+    if (xf < 0.0f) {
+        phi = -phi;
+        k = -k;
+    }
+    return {phi, k & 63};
+}
+
+}  // namespace
+
+// Fast path, in the phase: x 32/pi = k + phi, |phi| <= 1/2, r = phi pi/32.
+// For |x| < 2^21, t = x kPhaseHi is exact (a float times 29 bits), k is t
+// rounded to an integer, t - k is exact, and phi = (t - k) + x kPhaseLo2
+// (|x| < 16) or ((t - k) + x kPhaseMid) + x kPhaseLo, within 2^-53 |phi| +
+// 2^-73 of the exact phase; the accurate path takes |phi| < 2^-16, so phi is
+// within 2^-52.9 relative. Beyond 2^21, the exact reduction. With
+// S = sin(j pi/32), C = cos(j pi/32), j = k mod 64, w = phi^2, and the table
+// holding S, C, Sa = S pi/32 and Ca = C pi/32:
+//   sin x = (S + Ca phi) + ((Ca phi w) qs(w) + (S w) qc(w)),
+//   cos x = (C - Sa phi) + ((C w) qc(w) - (Sa phi w) qs(w)),
+// sin r = a phi (1 + w qs(w)) to 2^-58.2 relative and cos r - 1 = w qc(w) to
+// 2^-55.1 absolute (see the tables). Error bound (|x| >= 2^-12): if S = 0
+// the sine is +-sin r from a few roundings (if C = 0, the cosine likewise):
+// under 6 units in the last place. Otherwise |result| >= sin(pi/64) > 0.049
+// and S + Ca phi is within 0.0015 of it; the errors of Ca, phi and the
+// products (below 2^-55.4), the roundings of the sums (2^-53 times the
+// result and times S + Ca phi) and the polynomials (2^-55.1) stay below
+// 2^-49.5 relative: 12 units in the last place. The rounding test allows 32.
+void sinCos(float xf, float* s, float* c) {
+    std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
+    if (ax < 0x39800000u) {  // |x| < 2^-12: sin x rounds to x, cos x to 1
+        *s = xf;
+        *c = 1.0f;
+        return;
+    }
+    if (ax >= 0x7f800000u) {
+        *s = *c = quietNaN();
+        return;
+    }
+    double const x = xf;
+    double phi;
+    int j;
+    if (ax < 0x4a000000u) {  // |x| < 2^21
+        double const t = x * kPhaseHi;
+        double const shifted = t + kShifter;
+        double const kd = shifted - kShifter;
+        double const f = t - kd;
+        if (ax < 0x41800000u)  // |x| < 16
+            phi = f + x * kPhaseLo2;
+        else
+            phi = (f + x * kPhaseMid) + x * kPhaseLo;
+        // (With k = 0, |phi| >= 2^-12 32/pi > 2^-9: the test needs no k.)
+        if (absd(phi) < 0x1p-16) {
+            sinCosAccurate(xf, s, c);
+            return;
+        }
+        // The integer k sits in the low bits of the shifted sum.
+        j = static_cast<int>(bitsOf(shifted) & 63u);
+    } else {
+        Phase const h = phaseHuge(xf);
+        phi = h.phi;
+        j = h.j;
+    }
+    double const w = phi * phi;
+    double const w2 = w * w;
+    double const qs = (kSinPhase[0] + w * kSinPhase[1]) + w2 * kSinPhase[2];
+    double const qc = (kCosPhase[0] + w * kCosPhase[1]) + w2 * kCosPhase[2];
+    double const* const T = kSinCosTable[j];
+    double const caPhi = T[3] * phi, saPhi = T[2] * phi;
+    double const sw = T[0] * w, cw = T[1] * w;
+    double const sinx = (T[0] + caPhi) + ((caPhi * w) * qs + sw * qc);
+    double const cosx = (T[1] - saPhi) + (cw * qc - (saPhi * w) * qs);
+    if (!roundsSafely(sinx) || !roundsSafely(cosx)) {
+        sinCosAccurate(xf, s, c);
+        return;
+    }
+    *s = static_cast<float>(sinx);
+    *c = static_cast<float>(cosx);
+}
+
+namespace {
+
+// ------------------------------------------------------ perspective's f
+// The literal last two steps from a candidate tangent.
+inline float fromTangent(double t) { return static_cast<float>(1.0 / t); }
+
+// Accurate path for 2^-26 <= |x| < inf (x a double): tan x to about 2^-98
+// relative in double-double (exact reduction, Taylor series of tan r to
+// degree 19 for |r| <= pi/128, truncation below 2^-118), then T = the double
+// nearest to it and the literal chain. When tan x lies too close to the
+// midpoint of two doubles to name T, both candidates are tried: they give
+// the same f unless a float midpoint falls between their reciprocals too
+// (no float fovy does that; checked exhaustively).
+[[gnu::noinline]] float perspectiveAccurate(double x) {
+    std::uint64_t const bx = bitsOf(x) & 0x7fffffffffffffffull;
+    std::uint64_t const m = (bx & 0xfffffffffffffull) | 0x10000000000000ull;
+    int const e = static_cast<int>(bx >> 52) - 1075;
+    DD F;
+    int const j = reduceExact(static_cast<std::uint32_t>(m >> 32), static_cast<std::uint32_t>(m), e, 6, &F);
+    DD const r = mul(F, DD{kPiOver64Hi, kPiOver64Lo});
+    DD const u = mul(r, r);
+    DD p = dd(kTanTaylor[8]);
+    for (int n = 7; n >= 0; --n) p = add(mul(p, u), dd(kTanTaylor[n]));
+    DD const t = add(r, mul(mul(r, u), p));  // tan r
+    DD const V = dd(kTanTable[j]);
+    DD const one{1.0, 0.0};
+    DD tanx = (j >= 16 && j < 48) ? div(add(one, mul(V, t)), sub(V, t))  // V = cot(j pi/64)
+                                  : div(add(V, t), sub(one, mul(V, t)));  // V = tan(j pi/64)
+    if (x < 0.0) tanx = neg(tanx);
+    double const h = tanx.hi;
+    float const f = fromTangent(h);
+    if (tanx.lo == 0.0) return f;
+    // The neighbour of h on the side of lo, and half the gap to it.
+    std::uint64_t const bh = bitsOf(h);
+    bool const up = (tanx.lo > 0.0) == (h > 0.0);
+    double const n = doubleOf(up ? bh + 1 : bh - 1);
+    double const halfGap = 0.5 * absd(n - h);
+    double const err = absd(h) * 0x1p-97;
+    double const d = absd(tanx.lo);
+    if (d < halfGap - err) return f;
+    float const g = fromTangent(n);
+    if (d > halfGap + err || g != f) return d > halfGap ? g : f;
+    return f;
+}
+
+}  // namespace
+
+// Fast path for 2^-26 <= |x| < 2^20: x = k pi/64 + r by Cody-Waite as for the
+// sine (two parts for |x| < 16, where k comes from the product
+// 3.141592653589793 fovy so that it need not wait for the division; three
+// parts beyond), t = tan r by the polynomial, and with V = tan(j pi/64) or
+// cot(j pi/64), j = k mod 64:
+//   cot x = (1 - V t) / (V + t)   (j < 16 or j >= 48, |V| <= 1),
+//   cot x = (V - t) / (1 + V t)   (16 <= j < 48, |V| <= 1).
+// x - k C1 is exact (|x| >= pi/128 when k != 0, so ulp(x) >= 2^-58). The
+// error: t relative 1.5 2^-52; numerator and denominator each at most
+// 6 2^-53 relative (|V| >= tan(pi/64) > 2 |t| unless V = 0); the division
+// 2^-53; in all below 9 2^-53. The literal chain itself (two double
+// roundings) is within 2 2^-53 of cot x. Both together stay below 22 units
+// in the last place of the double; the rounding test allows 32. |cot x|
+// stays far above the float subnormals for every x reachable here; smaller
+// values would be sent to the accurate path.
+float perspectiveF(float fovy) {
+    double const p = 3.141592653589793 * static_cast<double>(fovy);
+    double const x = p / 360.0;
+    std::uint64_t const bx = bitsOf(x) & 0x7fffffffffffffffull;
+    if (bx < 0x3e50000000000000ull) {
+        // |x| < 2^-26, including +-0: tan x rounds to x itself.
+        return fromTangent(x);
+    }
+    if (bx >= 0x7ff0000000000000ull) return quietNaN();
+    double r, kd;
+    if (bx < 0x4030000000000000ull) {  // |x| < 16
+        // p / 360 * 64 / pi to within 2^-43 of its exact value: k is the
+        // nearest integer or, near a tie, the other one, |r| <= pi/128 (1 + 2^-42).
+        kd = (p * k8Over45Pi + kShifter) - kShifter;
+        r = (x - kd * kCw64s1) - kd * kCw64s2;
+    } else if (bx < 0x4130000000000000ull) {  // |x| < 2^20
+        kd = (x * k64OverPi + kShifter) - kShifter;
+        r = ((x - kd * kCw641) - kd * kCw642) - kd * kCw643;
+    } else {
+        return perspectiveAccurate(x);
+    }
+    // Also sends 2^-26 <= |x| < 2^-20 there (k = 0): no harm, just slower.
+    if (absd(r) < 0x1p-20) return perspectiveAccurate(x);
+    int const j = static_cast<int>(static_cast<std::int32_t>(kd)) & 63;
+    double const u = r * r;
+    double const u2 = u * u;
+    double const t = r + (r * u) * ((kTanPoly[0] + u * kTanPoly[1]) + u2 * (kTanPoly[2] + u * kTanPoly[3]));
+    double const V = kTanTable[j][0];
+    double const cot = (j >= 16 && j < 48) ? (V - t) / (1.0 + V * t) : (1.0 - V * t) / (V + t);
+    if (!roundsSafely(cot) || absd(cot) < 0x1p-120) return perspectiveAccurate(x);
+    return static_cast<float>(cot);
+}
+
+#endif  // TARN_VECTOR_UTILS_SYSTEM_LIBM
+
+}  // namespace detail
+}  // namespace tarn
