@@ -82,9 +82,9 @@ ci_cell() {
         return 1
     fi
     local built=$SECONDS
-    # The golden vectors (also under the reference kernels alone, where the
-    # target has other kernels) and the driver's output; both of the first two
-    # must have run and passed. The diff of any difference is shown.
+    # The golden vectors (also under the reference kernels alone) and the
+    # driver's output; golden_vectors and demo_output must have run and
+    # passed. The diff of any difference is shown.
     local tlog=$ci_out/$ci_name.test.log ok=1 t
     ctest --test-dir "$ci_dir" --output-on-failure \
         -R '^(golden_vectors|golden_vectors_reference|demo_output)$' >"$tlog" 2>&1 || ok=0
