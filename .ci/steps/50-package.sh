@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Packaging: for a static and a shared build, install to a scratch prefix and
-# build and run the consumers (CMake package, pkg-config, add_subdirectory),
-# check the package version rules and the exported symbols, then build the
-# Debian package, install it, build the find_package consumer against
-# /usr and remove the package again.
+# build and run the consumers (CMake package, a strict C++11 application,
+# pkg-config, add_subdirectory), check the package version rules and the
+# exported symbols, then build the Debian package, install it, build the
+# find_package consumer against /usr and remove the package again.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends \
-    g++ cmake make pkg-config binutils dpkg-dev file >/dev/null
+# binutils: objdump, nm, c++filt, strip; dpkg-dev: dpkg-shlibdeps for cpack;
+# file: cpack's test for ELF files. dpkg-dev and file come with a new
+# machine, and ci_install leaves installed packages alone (naming dpkg-dev to
+# apt-get would otherwise upgrade dpkg along with it).
+. .ci/lib.sh
+ci_install g++ cmake make pkg-config binutils dpkg-dev file
 
 root=$PWD
 out=$root/build-ci/package
@@ -22,8 +25,9 @@ echo "compiler: $(c++ --version | head -n 1); CXXFLAGS='$CXXFLAGS'; $(cmake --ve
 
 known() { dpkg-query -W "$pkg" >/dev/null 2>&1; }
 if known; then
-    echo "$pkg is already known to dpkg on this machine; refusing to replace it" >&2
-    exit 1
+    # Left by an earlier run that was stopped before its cleanup.
+    echo "$pkg is known to dpkg from an earlier run: purging it first"
+    dpkg --purge "$pkg" >/dev/null
 fi
 # Whatever happens, leave the machine without the package (removed and purged).
 cleanup() { if known; then dpkg --purge "$pkg" >/dev/null; fi; }
@@ -48,6 +52,13 @@ for kind in static shared; do
         -DCMAKE_BUILD_TYPE=Release | grep 'tarn_vector_utils'
     cmake --build "$out/$kind-find" -j "$jobs" >/dev/null
     "$out/$kind-find/consumer"
+
+    echo "--- C++11 application (CMAKE_CXX_STANDARD 11, no extensions)"
+    cmake -S tests/consumers/cxx11 -B "$out/$kind-cxx11" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_BUILD_TYPE=Release | grep 'tarn_vector_utils'
+    cmake --build "$out/$kind-cxx11" -j "$jobs" >/dev/null
+    "$out/$kind-cxx11/cxx11_app"
+    "$out/$kind-cxx11/consumer"
 
     echo "--- package version rules"
     cmake -S tests/consumers/version_check -B "$out/$kind-version" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -132,4 +143,4 @@ cmake -S tests/consumers/find_package -B "$out/absolute-find" -DCMAKE_BUILD_TYPE
     -Dtarn_vector_utils_DIR="$abs/libraries/cmake/tarn_vector_utils" | grep 'tarn_vector_utils'
 cmake --build "$out/absolute-find" -j "$jobs" >/dev/null
 "$out/absolute-find/consumer"
-echo "packaging checks passed"
+echo "packaging checks passed ($SECONDS s)"
