@@ -35,7 +35,7 @@ check_logs() {
 asan_flags="-O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Werror"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-echo "=== address,undefined: CMAKE_CXX_FLAGS='$asan_flags'"
+echo "--- address,undefined (Ninja): CMAKE_CXX_FLAGS='$asan_flags'"
 echo "    ASAN_OPTIONS=$ASAN_OPTIONS UBSAN_OPTIONS=$UBSAN_OPTIONS"
 start=$SECONDS
 cmake -S . -B "$out/asan-ubsan" -G Ninja -DCMAKE_CXX_COMPILER=$cxx -DCMAKE_BUILD_TYPE=None \
@@ -51,7 +51,7 @@ echo "address,undefined (Ninja build): clean ($((SECONDS - start)) s)"
 
 tsan_flags="-O1 -g -fsanitize=thread -Werror"
 export TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1
-echo "=== thread: CMAKE_CXX_FLAGS='$tsan_flags' TSAN_OPTIONS=$TSAN_OPTIONS"
+echo "--- thread: CMAKE_CXX_FLAGS='$tsan_flags' TSAN_OPTIONS=$TSAN_OPTIONS"
 start=$SECONDS
 cmake -S . -B "$out/tsan" -DCMAKE_CXX_COMPILER=$cxx -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_CXX_FLAGS="$tsan_flags" >"$out/tsan.configure.log" ||

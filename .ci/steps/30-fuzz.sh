@@ -23,6 +23,7 @@ cmake -S . -B "$out/build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None 
     -DTARN_VECTOR_UTILS_BUILD_TESTS=OFF -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF \
     -DTARN_VECTOR_UTILS_INSTALL=OFF >"$out/configure.log" || { cat "$out/configure.log"; exit 1; }
 cmake --build "$out/build" -j "$(nproc)" >"$out/build.log" || { tail -n 80 "$out/build.log"; exit 1; }
+echo "built ${#targets[@]} targets ($SECONDS s); fuzzing each for ${seconds} s"
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
