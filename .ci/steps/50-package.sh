@@ -38,7 +38,7 @@ for kind in static shared; do
     [ "$kind" = shared ] && shared=ON
     build=$out/$kind
     prefix=$out/$kind-prefix
-    echo "=== $kind library (BUILD_SHARED_LIBS=$shared)"
+    echo "--- $kind library (BUILD_SHARED_LIBS=$shared)"
 
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=$shared \
         -DCMAKE_INSTALL_PREFIX=/usr \
@@ -127,7 +127,7 @@ for kind in static shared; do
     fi
 done
 
-echo "=== absolute CMAKE_INSTALL_LIBDIR and CMAKE_INSTALL_INCLUDEDIR"
+echo "--- absolute CMAKE_INSTALL_LIBDIR and CMAKE_INSTALL_INCLUDEDIR"
 abs=$out/absolute-prefix
 cmake -S . -B "$out/absolute" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$abs" \
     -DCMAKE_INSTALL_LIBDIR="$abs/libraries" -DCMAKE_INSTALL_INCLUDEDIR="$abs/headers" \

@@ -13,7 +13,7 @@ export CXXFLAGS="${CXXFLAGS:--Werror}"
 echo "OSMesa $(pkg-config --modversion osmesa), libpng $(pkg-config --modversion libpng)"
 for compiler in g++ clang++; do
     build=build-ci/example-$compiler
-    echo "=== $($compiler --version | head -n 1); CXXFLAGS='$CXXFLAGS'"
+    echo "--- $($compiler --version | head -n 1); CXXFLAGS='$CXXFLAGS'"
     rm -rf "$build"
     cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release \
         -DTARN_VECTOR_UTILS_BUILD_EXAMPLES=ON \
