@@ -56,3 +56,21 @@ ci_install() {
     echo "packages: installed ${missing[*]} ($new new packages in all$([ -n "$upgraded" ] &&
         echo "; upgraded for their dependencies, from:$upgraded"); $((SECONDS - start)) s)"
 }
+
+# ci_dpkg ARG...: dpkg ARG..., output dropped unless it fails. dpkg stops at
+# once when another apt-get or dpkg run holds its lock; this waits for that
+# run to finish (up to 10 minutes) and tries again.
+ci_dpkg() {
+    local try err
+    for try in $(seq 1 120); do
+        if err=$(dpkg "$@" 2>&1 >/dev/null); then
+            return 0
+        fi
+        case $err in
+            *"lock"*) [ "$try" -eq 1 ] && echo "dpkg $*: waiting for another apt or dpkg run"; sleep 5 ;;
+            *) break ;;
+        esac
+    done
+    echo "$err" >&2
+    return 1
+}

@@ -27,10 +27,10 @@ known() { dpkg-query -W "$pkg" >/dev/null 2>&1; }
 if known; then
     # Left by an earlier run that was stopped before its cleanup.
     echo "$pkg is known to dpkg from an earlier run: purging it first"
-    dpkg --purge "$pkg" >/dev/null
+    ci_dpkg --purge "$pkg"
 fi
 # Whatever happens, leave the machine without the package (removed and purged).
-cleanup() { if known; then dpkg --purge "$pkg" >/dev/null; fi; }
+cleanup() { if known; then ci_dpkg --purge "$pkg"; fi; }
 trap cleanup EXIT
 
 for kind in static shared; do
@@ -108,7 +108,7 @@ for kind in static shared; do
     deb=$(ls "$build"/${pkg}_*.deb)
     dpkg-deb -f "$deb" Package Version Depends
     dpkg -c "$deb" | awk '{ print $6 }'
-    dpkg -i "$deb" >/dev/null
+    ci_dpkg -i "$deb"
     for f in /usr/include/tarn_vector_utils.h \
              /usr/lib/x86_64-linux-gnu/cmake/tarn_vector_utils/tarn_vector_utils-config.cmake \
              /usr/lib/x86_64-linux-gnu/pkgconfig/tarn_vector_utils.pc; do
@@ -119,8 +119,8 @@ for kind in static shared; do
     cmake --build "$out/$kind-deb" -j "$jobs" >/dev/null
     "$out/$kind-deb/consumer"
     [ "$(pkg-config --modversion tarn_vector_utils)" = 1.0.0 ]
-    dpkg -r "$pkg" >/dev/null
-    dpkg --purge "$pkg" >/dev/null
+    ci_dpkg -r "$pkg"
+    ci_dpkg --purge "$pkg"
     if [ -e /usr/include/tarn_vector_utils.h ] || known; then
         echo "the package left files or dpkg records behind" >&2
         exit 1
