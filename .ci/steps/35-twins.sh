@@ -12,6 +12,7 @@ ci_install g++ cmake make libgtest-dev libgmock-dev
 
 out=build-ci/twins
 rm -rf "$out"
+mkdir -p "$out"
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror \
     >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
 cmake --build "$out" -j "$(nproc)" \
