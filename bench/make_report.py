@@ -2,18 +2,28 @@
 """Turn the benchmark's JSON output into a Markdown table and a PNG chart.
 
     make_report.py --run="-O2=o2.json" --run="-O3 -march=native=native.json" \
-        --markdown table.md --chart results.png [--readme bench/README.md]
+        --markdown report.md --chart results.png [--readme bench/README.md]
 
 Each --run is one flag set: a label, "=", and the --benchmark_out JSON file
 (split at the last "="), or several files separated by commas: repeated runs
 of the same binary, of which each case keeps its best (lowest) median. With
-repetitions, the median of each case is used, otherwise the single run. Every
-row gives the time of each library and its ratio to the fastest peer in that
-row (the peers are every library but this one). With --readme, the text
-between the results markers of that file is replaced by the table.
+repetitions, the median of each case is used, otherwise the single run.
+Cases are named OPERATION/LIBRARY[/SIZE]; rows follow the order in which
+the benchmark ran them, so new cases need no change here. Every row gives
+the time of each library and its ratio to the fastest peer in that row (the
+peers are every library but this one).
+
+Only the files named are written: the tables with --markdown, the chart
+with --chart, and, only with --readme, the text between the results markers
+of that Markdown file. With none of them the tables go to standard output.
+The machine line says --machine if given; otherwise the processor of the
+machine running this script (from /proc/cpuinfo) and the compiler of the
+benchmark (from its JSON context or the CMake cache of its build tree).
 """
 import argparse
 import json
+import os
+import platform
 import re
 import sys
 
@@ -26,13 +36,17 @@ HEADINGS = {
 BEGIN, END = "<!-- results:begin -->", "<!-- results:end -->"
 
 
-def load(path):
-    """{(op, size): {lib: ns}} and the benchmark context of one JSON file."""
+def load(path, names):
+    """{(op, size): {lib: ns}} and the benchmark context of one JSON file.
+    Appends each operation not yet in names, in the order of the file."""
     with open(path) as f:
         doc = json.load(f)
     medians, singles = {}, {}
     for b in doc["benchmarks"]:
         name = b.get("run_name", b["name"])
+        op = name.split("/")[0]
+        if op not in names:
+            names.append(op)
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") != "median":
                 continue
@@ -79,13 +93,20 @@ def ratios(row):
     return best, {lib: (t / best if best else None) for lib, t in row.items()}
 
 
+def columns(times):
+    """The known libraries in their fixed order, then any other in name order."""
+    present = set().union(*(row.keys() for row in times.values()))
+    return [c for c in COLUMNS if c in present] + sorted(present - set(COLUMNS))
+
+
 def table(label, times, names):
-    cols = [c for c in COLUMNS if any(c in row for row in times.values())]
+    cols = columns(times)
+    with_call = "cglm_call" in cols
     out = [f"**{label}** — median time per call, per whole array in the batch rows (the best "
            "median of the runs given); in brackets the ratio to the fastest peer of the row.", ""]
-    out.append("| operation | " + " | ".join(HEADINGS[c] for c in cols)
-               + " | tarn / fastest peer | tarn / cglm glmc_ |")
-    out.append("|---|" + "---:|" * (len(cols) + 2))
+    out.append("| operation | " + " | ".join(HEADINGS.get(c, c) for c in cols)
+               + " | tarn / fastest peer |" + (" tarn / cglm glmc_ |" if with_call else ""))
+    out.append("|---|" + "---:|" * (len(cols) + 1 + with_call))
     for key in order(times.keys(), names):
         row = times[key]
         best, r = ratios(row)
@@ -100,7 +121,8 @@ def table(label, times, names):
             cells.append(text)
         mark = f"{r['tarn']:.2f}x" if r.get("tarn") is not None else ""
         call = f"{row['tarn'] / row['cglm_call']:.2f}x" if "tarn" in row and "cglm_call" in row else ""
-        out.append(f"| {key[0]}{size_label(key[1])} | " + " | ".join(cells) + f" | {mark} | {call} |")
+        out.append(f"| {key[0]}{size_label(key[1])} | " + " | ".join(cells) + f" | {mark} |"
+                   + (f" {call} |" if with_call else ""))
     return "\n".join(out)
 
 
@@ -109,11 +131,11 @@ def chart(runs, names, path):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    keys = order(set().union(*(t.keys() for _, t, _ in runs)), names)
+    keys = order(set().union(*(t.keys() for _, t, _, _ in runs)), names)
     labels = [f"{op}{size_label(size)}" for op, size in keys]
     fig, ax = plt.subplots(figsize=(7.5, 0.28 * len(keys) + 1.2), dpi=80)
     height = 0.8 / len(runs)
-    for i, (label, times, _) in enumerate(runs):
+    for i, (label, times, _, _) in enumerate(runs):
         values = [ratios(times[k])[1].get("tarn") or 0.0 if k in times else 0.0 for k in keys]
         ys = [j + i * height for j in range(len(keys))]
         ax.barh(ys, values, height=height, label=label)
@@ -128,18 +150,101 @@ def chart(runs, names, path):
     fig.savefig(path)
 
 
+def cpu_model():
+    """The processor's name from /proc/cpuinfo, or what platform knows."""
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                key, _, value = line.partition(":")
+                if key.strip() in ("model name", "Processor", "cpu model"):
+                    return " ".join(value.split())
+    except OSError:
+        pass
+    return platform.processor() or platform.machine() or "unknown processor"
+
+
+def os_name():
+    try:
+        with open("/etc/os-release") as f:
+            for line in f:
+                if line.startswith("PRETTY_NAME="):
+                    return line.split("=", 1)[1].strip().strip('"')
+    except OSError:
+        pass
+    return platform.system()
+
+
+def cmake_cache(start):
+    """The entries of the first CMakeCache.txt in start or a parent of it."""
+    d = os.path.abspath(start)
+    while True:
+        path = os.path.join(d, "CMakeCache.txt")
+        if os.path.isfile(path):
+            entries = {}
+            with open(path, errors="replace") as f:
+                for line in f:
+                    m = re.match(r"([A-Za-z_][A-Za-z0-9_]*):[A-Z]+=(.*)", line.rstrip("\n"))
+                    if m:
+                        entries[m.group(1)] = m.group(2)
+            entries["_dir"] = d
+            return entries
+        parent = os.path.dirname(d)
+        if parent == d:
+            return None
+        d = parent
+
+
+def compiler(ctx, json_path):
+    """'GNU 12.2.0' and the flags, from the context or the build tree's CMake cache."""
+    if ctx.get("compiler"):
+        return ctx["compiler"]
+    starts = [os.path.dirname(p) for p in (ctx.get("executable"), json_path) if p]
+    for start in starts:
+        cache = cmake_cache(start)
+        if not cache:
+            continue
+        ident = ""
+        files = os.path.join(cache["_dir"], "CMakeFiles")
+        for sub in sorted(os.listdir(files)) if os.path.isdir(files) else []:
+            path = os.path.join(files, sub, "CMakeCXXCompiler.cmake")
+            if os.path.isfile(path):
+                with open(path) as f:
+                    text = f.read()
+                cid = re.search(r'set\(CMAKE_CXX_COMPILER_ID "([^"]*)"\)', text)
+                ver = re.search(r'set\(CMAKE_CXX_COMPILER_VERSION "([^"]*)"\)', text)
+                ident = " ".join(m.group(1) for m in (cid, ver) if m)
+        ident = ident or cache.get("CMAKE_CXX_COMPILER", "")
+        flags = cache.get("CMAKE_CXX_FLAGS", "").strip()
+        build_type = cache.get("CMAKE_BUILD_TYPE", "")
+        return (f"{ident}, CMAKE_CXX_FLAGS '{flags}'"
+                + (f", CMAKE_BUILD_TYPE={build_type}" if build_type else ""))
+    return None
+
+
+def machine_line(runs):
+    """Processor, CPU count and system of this machine; compiler of each run."""
+    ctx = runs[0][2]
+    parts = [f"{cpu_model()}, {ctx.get('num_cpus', os.cpu_count())} CPUs", os_name()]
+    seen = []
+    for label, _, run_ctx, path in runs:
+        c = compiler(run_ctx, path)
+        if c and c not in seen:
+            seen.append(c)
+            parts.append(f"{label}: {c}" if len(runs) > 1 else c)
+    return "; ".join(parts)
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--run", action="append", metavar="LABEL=JSON", required=True)
     p.add_argument("--markdown", help="write the tables here")
     p.add_argument("--chart", help="write the PNG chart here")
     p.add_argument("--readme", help="replace the results section of this Markdown file")
-    p.add_argument("--machine", default="", help="machine line printed above the tables")
+    p.add_argument("--machine", default="",
+                   help="machine line printed above the tables (default: detected)")
     args = p.parse_args()
 
-    names = ["mat4_mul", "mat4_inverse", "mat4_mul_vec4", "mat3_mul", "mat3_inverse",
-             "mat3_mul_vec3", "normalize_vec3", "cross", "lookAt", "perspective", "arbRotate",
-             "batch_transform_vec4", "batch_mul_mat4"]
+    names = []
     runs = []
     for run_arg in args.run:
         label, sep, path = run_arg.rpartition("=")
@@ -147,19 +252,22 @@ def main():
             sys.exit(f"--run {run_arg!r}: expected LABEL=JSON")
         times, ctx = {}, {}
         for one in path.split(","):
-            t, ctx = load(one)
+            if not os.path.isfile(one):
+                sys.exit(f"--run {run_arg!r}: no file {one!r} (write it with the benchmark's "
+                         "--benchmark_out=FILE --benchmark_out_format=json)")
+            t, ctx = load(one, names)
             if not t:
                 sys.exit(f"{one}: no benchmark results")
             for key, row in t.items():
                 best = times.setdefault(key, {})
                 for lib, ns in row.items():
                     best[lib] = min(ns, best.get(lib, ns))
-        runs.append((label, times, ctx))
+        runs.append((label, times, ctx, path.split(",")[0]))
 
     ctx = runs[0][2]
-    machine = args.machine or f"{ctx.get('num_cpus', '?')} CPUs at {ctx.get('mhz_per_cpu', '?')} MHz"
+    machine = args.machine or machine_line(runs)
     text = [f"Machine: {machine}. Measured {ctx.get('date', '?')[:10]}.", ""]
-    for label, times, _ in runs:
+    for label, times, _, _ in runs:
         text += [table(label, times, names), ""]
     md = "\n".join(text)
     if args.markdown:

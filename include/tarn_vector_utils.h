@@ -78,22 +78,22 @@ namespace detail {
 struct TARN_VECTOR_UTILS_API vec2 {
     float x, y;
 
-    vec2() : x(0.0f), y(0.0f) {}
-    explicit vec2(float const& s) : x(s), y(s) {}
-    vec2(float const& x_, float const& y_) : x(x_), y(y_) {}
-    explicit vec2(vec3 const& v);  // drops z
-    explicit vec2(vec4 const& v);  // drops z, w
+    constexpr vec2() : x(0.0f), y(0.0f) {}
+    constexpr explicit vec2(float const& s) : x(s), y(s) {}
+    constexpr vec2(float const& x_, float const& y_) : x(x_), y(y_) {}
+    constexpr explicit vec2(vec3 const& v);  // drops z
+    constexpr explicit vec2(vec4 const& v);  // drops z, w
 };
 
 struct TARN_VECTOR_UTILS_API vec3 {
     float x, y, z;
 
-    vec3() : x(0.0f), y(0.0f), z(0.0f) {}
-    explicit vec3(float const& s) : x(s), y(s), z(s) {}
-    vec3(float const& x_, float const& y_, float const& z_) : x(x_), y(y_), z(z_) {}
-    explicit vec3(vec2 const& v) : x(v.x), y(v.y), z(0.0f) {}
-    vec3(vec2 const& v, float const& z_) : x(v.x), y(v.y), z(z_) {}
-    explicit vec3(vec4 const& v);  // drops w
+    constexpr vec3() : x(0.0f), y(0.0f), z(0.0f) {}
+    constexpr explicit vec3(float const& s) : x(s), y(s), z(s) {}
+    constexpr vec3(float const& x_, float const& y_, float const& z_) : x(x_), y(y_), z(z_) {}
+    constexpr explicit vec3(vec2 const& v) : x(v.x), y(v.y), z(0.0f) {}
+    constexpr vec3(vec2 const& v, float const& z_) : x(v.x), y(v.y), z(z_) {}
+    constexpr explicit vec3(vec4 const& v);  // drops w
 
     vec3& operator=(vec2 const& v);  // (v.x, v.y, 0)
     vec3& operator=(vec4 const& v);  // (v.x, v.y, v.z)
@@ -126,15 +126,16 @@ struct TARN_VECTOR_UTILS_API vec3 {
 struct TARN_VECTOR_UTILS_API vec4 {
     float x, y, z, w;
 
-    vec4() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
-    explicit vec4(float const& s) : x(s), y(s), z(s), w(s) {}
-    vec4(float const& x_, float const& y_, float const& z_, float const& w_)
+    constexpr vec4() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
+    constexpr explicit vec4(float const& s) : x(s), y(s), z(s), w(s) {}
+    constexpr vec4(float const& x_, float const& y_, float const& z_, float const& w_)
         : x(x_), y(y_), z(z_), w(w_) {}
-    explicit vec4(vec2 const& v) : x(v.x), y(v.y), z(0.0f), w(0.0f) {}  // a direction
-    vec4(vec2 const& v, float const& z_) : x(v.x), y(v.y), z(z_), w(0.0f) {}
-    vec4(vec2 const& v, float const& z_, float const& w_) : x(v.x), y(v.y), z(z_), w(w_) {}
-    explicit vec4(vec3 const& v) : x(v.x), y(v.y), z(v.z), w(1.0f) {}  // a point
-    vec4(vec3 const& v, float const& w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
+    constexpr explicit vec4(vec2 const& v) : x(v.x), y(v.y), z(0.0f), w(0.0f) {}  // a direction
+    constexpr vec4(vec2 const& v, float const& z_) : x(v.x), y(v.y), z(z_), w(0.0f) {}
+    constexpr vec4(vec2 const& v, float const& z_, float const& w_)
+        : x(v.x), y(v.y), z(z_), w(w_) {}
+    constexpr explicit vec4(vec3 const& v) : x(v.x), y(v.y), z(v.z), w(1.0f) {}  // a point
+    constexpr vec4(vec3 const& v, float const& w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
 
     vec4& operator=(vec2 const& v);  // (v.x, v.y, 0, 0)
     vec4& operator=(vec3 const& v);  // (v.x, v.y, v.z, 1)
@@ -161,9 +162,9 @@ struct TARN_VECTOR_UTILS_API vec4 {
     vec4 operator-() const;
 };
 
-inline vec2::vec2(vec3 const& v) : x(v.x), y(v.y) {}
-inline vec2::vec2(vec4 const& v) : x(v.x), y(v.y) {}
-inline vec3::vec3(vec4 const& v) : x(v.x), y(v.y), z(v.z) {}
+constexpr vec2::vec2(vec3 const& v) : x(v.x), y(v.y) {}
+constexpr vec2::vec2(vec4 const& v) : x(v.x), y(v.y) {}
+constexpr vec3::vec3(vec4 const& v) : x(v.x), y(v.y), z(v.z) {}
 
 TARN_VECTOR_UTILS_API vec3 operator*(float const& s, vec3 const& v);
 TARN_VECTOR_UTILS_API vec4 operator*(float const& s, vec4 const& v);
@@ -222,24 +223,24 @@ struct TARN_VECTOR_UTILS_API mat4 {
     float data[16];
 
     // Identity.
-    mat4()
+    constexpr mat4()
         : data{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
                0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f} {}
     // d on the diagonal, +0 elsewhere.
-    explicit mat4(float const& d)
+    constexpr explicit mat4(float const& d)
         : data{d, 0.0f, 0.0f, 0.0f, 0.0f, d, 0.0f, 0.0f, 0.0f, 0.0f, d, 0.0f, 0.0f, 0.0f, 0.0f, d} {}
     // Diagonal (a, b, c, d).
-    mat4(float const& a, float const& b, float const& c, float const& d)
+    constexpr mat4(float const& a, float const& b, float const& c, float const& d)
         : data{a, 0.0f, 0.0f, 0.0f, 0.0f, b, 0.0f, 0.0f, 0.0f, 0.0f, c, 0.0f, 0.0f, 0.0f, 0.0f, d} {}
     // Stores argument 4c + r at data[4r + c], in both modes: in column-major
     // mode the arguments are the math matrix written row by row, as on paper.
-    mat4(float const& a0, float const& a1, float const& a2, float const& a3,
-         float const& a4, float const& a5, float const& a6, float const& a7,
-         float const& a8, float const& a9, float const& a10, float const& a11,
-         float const& a12, float const& a13, float const& a14, float const& a15)
+    constexpr mat4(float const& a0, float const& a1, float const& a2, float const& a3,
+                   float const& a4, float const& a5, float const& a6, float const& a7,
+                   float const& a8, float const& a9, float const& a10, float const& a11,
+                   float const& a12, float const& a13, float const& a14, float const& a15)
         : data{a0, a4, a8, a12, a1, a5, a9, a13, a2, a6, a10, a14, a3, a7, a11, a15} {}
     // Upper-left block m, (3, 3) = 1, the rest of row 3 and column 3 +0.
-    explicit mat4(mat3 const& m);
+    constexpr explicit mat4(mat3 const& m);
 
     float& operator[](unsigned long const& i) {
         if (i > 15) detail::throwMat4Index();
@@ -270,23 +271,25 @@ struct TARN_VECTOR_UTILS_API mat4 {
 struct TARN_VECTOR_UTILS_API mat3 {
     float data[9];
 
-    mat3() : data{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f} {}
-    explicit mat3(float const& d) : data{d, 0.0f, 0.0f, 0.0f, d, 0.0f, 0.0f, 0.0f, d} {}
-    mat3(float const& a, float const& b, float const& c)
+    constexpr mat3() : data{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f} {}
+    constexpr explicit mat3(float const& d) : data{d, 0.0f, 0.0f, 0.0f, d, 0.0f, 0.0f, 0.0f, d} {}
+    constexpr mat3(float const& a, float const& b, float const& c)
         : data{a, 0.0f, 0.0f, 0.0f, b, 0.0f, 0.0f, 0.0f, c} {}
     // Stores argument k at data[k], NOT transposed (unlike mat4's sixteen-value
     // constructor): in column-major mode a0, a1, a2 are the first math column.
-    mat3(float const& a0, float const& a1, float const& a2,
-         float const& a3, float const& a4, float const& a5,
-         float const& a6, float const& a7, float const& a8)
+    constexpr mat3(float const& a0, float const& a1, float const& a2,
+                   float const& a3, float const& a4, float const& a5,
+                   float const& a6, float const& a7, float const& a8)
         : data{a0, a1, a2, a3, a4, a5, a6, a7, a8} {}
     // u, v, t become printed lines 0, 1, 2: the math columns in column-major
     // mode, the math rows in row-major mode.
-    mat3(vec3 const& u, vec3 const& v, vec3 const& t)
+    constexpr mat3(vec3 const& u, vec3 const& v, vec3 const& t)
         : data{u.x, u.y, u.z, v.x, v.y, v.z, t.x, t.y, t.z} {}
-    // The math upper-left 3x3 block of m, in either mode.
-    explicit mat3(mat4 const& m)
-        : data{m[0ul], m[1ul], m[2ul], m[4ul], m[5ul], m[6ul], m[8ul], m[9ul], m[10ul]} {}
+    // The math upper-left 3x3 block of m, in either mode. Reads data directly
+    // (constant indices in range), so that it can be constexpr.
+    constexpr explicit mat3(mat4 const& m)
+        : data{m.data[0], m.data[1], m.data[2], m.data[4], m.data[5], m.data[6],
+               m.data[8], m.data[9], m.data[10]} {}
 
     float& operator[](unsigned long const& i) {
         if (i > 8) detail::throwMat3Index();
@@ -311,9 +314,9 @@ struct TARN_VECTOR_UTILS_API mat3 {
     vec3 operator*(vec3 const& v) const;
 };
 
-inline mat4::mat4(mat3 const& m)
-    : data{m[0ul], m[1ul], m[2ul], 0.0f, m[3ul], m[4ul], m[5ul], 0.0f,
-           m[6ul], m[7ul], m[8ul], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f} {}
+constexpr mat4::mat4(mat3 const& m)
+    : data{m.data[0], m.data[1], m.data[2], 0.0f, m.data[3], m.data[4], m.data[5], 0.0f,
+           m.data[6], m.data[7], m.data[8], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f} {}
 
 // Selects the storage mode for every later operation: true = column-major
 // (the default), false = row-major. A plain flag, not synchronised: do not

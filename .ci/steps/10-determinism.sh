@@ -7,9 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends \
-    g++ clang cmake make libgtest-dev libgmock-dev diffutils >/dev/null
+. .ci/lib.sh
+ci_install g++ clang cmake make libgtest-dev libgmock-dev diffutils
 
 root=$PWD
 out=$root/build-ci/determinism
@@ -88,4 +87,4 @@ if [ "$failed" -ne 0 ]; then
     echo "determinism matrix FAILED" >&2
     exit 1
 fi
-echo "determinism matrix: all ${#cells[@]} cells give the expected bits"
+echo "determinism matrix: all ${#cells[@]} cells give the expected bits ($SECONDS s)"

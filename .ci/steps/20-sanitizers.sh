@@ -3,13 +3,15 @@
 # built with clang++ under AddressSanitizer + UndefinedBehaviorSanitizer and
 # run by ctest; then the concurrency test under ThreadSanitizer. Any report
 # fails the step: the sanitizers abort on the first finding, and the test
-# logs are searched for reports as well.
+# logs are searched for reports as well. The full test configuration is
+# built with Ninja here (the other steps use Make), so that both generators
+# are exercised.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends \
-    clang cmake make libgtest-dev libgmock-dev diffutils >/dev/null
+# libclang-rt-14-dev holds the sanitizer runtimes.
+. .ci/lib.sh
+ci_install clang libclang-rt-14-dev cmake make ninja-build libgtest-dev libgmock-dev diffutils
 
 root=$PWD
 out=$root/build-ci/sanitizers
@@ -33,29 +35,32 @@ check_logs() {
 asan_flags="-O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Werror"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-echo "=== address,undefined: CMAKE_CXX_FLAGS='$asan_flags'"
+echo "--- address,undefined (Ninja): CMAKE_CXX_FLAGS='$asan_flags'"
 echo "    ASAN_OPTIONS=$ASAN_OPTIONS UBSAN_OPTIONS=$UBSAN_OPTIONS"
 start=$SECONDS
-cmake -S . -B "$out/asan-ubsan" -DCMAKE_CXX_COMPILER=$cxx -DCMAKE_BUILD_TYPE=None \
-    -DCMAKE_CXX_FLAGS="$asan_flags" >"$out/asan-ubsan.configure.log"
+cmake -S . -B "$out/asan-ubsan" -G Ninja -DCMAKE_CXX_COMPILER=$cxx -DCMAKE_BUILD_TYPE=None \
+    -DCMAKE_CXX_FLAGS="$asan_flags" >"$out/asan-ubsan.configure.log" ||
+    { cat "$out/asan-ubsan.configure.log"; exit 1; }
 cmake --build "$out/asan-ubsan" -j "$jobs" >"$out/asan-ubsan.build.log" ||
     { tail -n 80 "$out/asan-ubsan.build.log"; exit 1; }
 ctest --test-dir "$out/asan-ubsan" --output-on-failure -j "$jobs" >"$out/asan-ubsan.test.log" 2>&1 ||
     { tail -n 150 "$out/asan-ubsan.test.log"; exit 1; }
 grep -E 'tests passed|Total Test time' "$out/asan-ubsan.test.log"
 check_logs "$out/asan-ubsan"
-echo "address,undefined: clean ($((SECONDS - start))s)"
+echo "address,undefined (Ninja build): clean ($((SECONDS - start)) s)"
 
 tsan_flags="-O1 -g -fsanitize=thread -Werror"
 export TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1
-echo "=== thread: CMAKE_CXX_FLAGS='$tsan_flags' TSAN_OPTIONS=$TSAN_OPTIONS"
+echo "--- thread: CMAKE_CXX_FLAGS='$tsan_flags' TSAN_OPTIONS=$TSAN_OPTIONS"
 start=$SECONDS
 cmake -S . -B "$out/tsan" -DCMAKE_CXX_COMPILER=$cxx -DCMAKE_BUILD_TYPE=None \
-    -DCMAKE_CXX_FLAGS="$tsan_flags" >"$out/tsan.configure.log"
+    -DCMAKE_CXX_FLAGS="$tsan_flags" >"$out/tsan.configure.log" ||
+    { cat "$out/tsan.configure.log"; exit 1; }
 cmake --build "$out/tsan" -j "$jobs" --target tarn_vector_utils_threads >"$out/tsan.build.log" ||
     { tail -n 80 "$out/tsan.build.log"; exit 1; }
 ctest --test-dir "$out/tsan" --output-on-failure -V -R '^threads$' >"$out/tsan.test.log" 2>&1 ||
     { tail -n 150 "$out/tsan.test.log"; exit 1; }
 grep -E 'mode:|tests passed' "$out/tsan.test.log"
 check_logs "$out/tsan"
-echo "thread: clean ($((SECONDS - start))s)"
+echo "thread: clean ($((SECONDS - start)) s)"
+echo "sanitizers: clean ($SECONDS s)"

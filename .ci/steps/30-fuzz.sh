@@ -6,9 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends \
-    clang libclang-rt-14-dev cmake make >/dev/null
+# libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes.
+. .ci/lib.sh
+ci_install clang libclang-rt-14-dev cmake make
 
 root=$PWD
 out=$root/build-ci/fuzz
@@ -21,8 +21,9 @@ echo "compiler: $(clang++ --version | head -n 1); cores: $(nproc); ${seconds}s p
 cmake -S . -B "$out/build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_CXX_FLAGS="-O1 -g -Werror" -DTARN_VECTOR_UTILS_BUILD_FUZZ=ON \
     -DTARN_VECTOR_UTILS_BUILD_TESTS=OFF -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF \
-    -DTARN_VECTOR_UTILS_INSTALL=OFF >"$out/configure.log"
+    -DTARN_VECTOR_UTILS_INSTALL=OFF >"$out/configure.log" || { cat "$out/configure.log"; exit 1; }
 cmake --build "$out/build" -j "$(nproc)" >"$out/build.log" || { tail -n 80 "$out/build.log"; exit 1; }
+echo "built ${#targets[@]} targets ($SECONDS s); fuzzing each for ${seconds} s"
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -49,4 +50,4 @@ for t in "${targets[@]}"; do
 done
 printf '%s\n' "${summary[@]}"
 [ "$failed" -eq 0 ] || { echo "fuzzing FAILED" >&2; exit 1; }
-echo "fuzzing: no finding in ${#targets[@]} targets"
+echo "fuzzing: no finding in ${#targets[@]} targets ($SECONDS s)"

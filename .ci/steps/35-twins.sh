@@ -7,11 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 start=$SECONDS
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends --no-upgrade g++ cmake make >/dev/null
+. .ci/lib.sh
+ci_install g++ cmake make libgtest-dev libgmock-dev
 
 out=build-ci/twins
 rm -rf "$out"
+mkdir -p "$out"
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror \
     >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
 cmake --build "$out" -j "$(nproc)" \
@@ -26,4 +27,4 @@ for isa in ref sse2 avx2; do
 done
 
 "$out/tests/twins/tarn_vector_utils_twins" --count "${TWIN_INPUTS:-2500000}"
-echo "twins step passed ($((SECONDS - start)) s)"
+echo "twins: every twin gives the reference's bits ($((SECONDS - start)) s)"

@@ -2,16 +2,16 @@
 # Benchmark smoke run and the SIMD on/off check. Builds the comparison
 # benchmark (this library against GLM, Eigen and cglm) and runs every case
 # briefly, skipping the 4 M-element batches: this checks that it builds and
-# runs, not how fast it is (Debian's /usr/bin/python3 runs the report script). Then runs the golden vectors and the batch suite
+# runs, not how fast it is; Debian's /usr/bin/python3 then runs the report
+# script on that output. Then runs the golden vectors and the batch suite
 # with the SSE2 fast paths on and off (two builds): both must give the same
 # bits.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends \
-    g++ cmake make libgtest-dev libgmock-dev \
-    libbenchmark-dev libglm-dev libeigen3-dev libcglm-dev python3 python3-matplotlib >/dev/null
+. .ci/lib.sh
+ci_install g++ cmake make libgtest-dev libgmock-dev \
+    libbenchmark-dev libglm-dev libeigen3-dev libcglm-dev python3 python3-matplotlib
 
 root=$PWD
 out=$root/build-ci/bench
@@ -26,6 +26,7 @@ echo "flags: $flags (library and benchmark), cores: $jobs"
 for simd in ON OFF; do
     dir=$out/simd-$simd
     echo "--- SIMD $simd: configure and build"
+    start=$SECONDS
     bench=OFF
     [ "$simd" = ON ] && bench=ON
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=g++ \
@@ -36,6 +37,7 @@ for simd in ON OFF; do
     [ "$bench" = ON ] && targets+=(tarn_vector_utils_bench)
     cmake --build "$dir" -j "$jobs" --target "${targets[@]}" >>"$dir.log" 2>&1 ||
         { cat "$dir.log"; exit 1; }
+    echo "built in $((SECONDS - start)) s"
 
     echo "--- SIMD $simd: golden vectors and batch suite"
     ctest --test-dir "$dir" -R 'golden|Batch' --output-on-failure -j "$jobs"
@@ -45,16 +47,18 @@ for simd in ON OFF; do
 
     if [ "$bench" = ON ]; then
         echo "--- benchmark smoke run (no 4 M cases, minimal time per case)"
+        start=$SECONDS
         "$dir/bench/tarn_vector_utils_bench" --benchmark_filter='-/4194304$' \
             --benchmark_min_time=0.01 --benchmark_out="$out/smoke.json" \
             --benchmark_out_format=json >"$out/smoke.txt"
         cases=$(grep -c '^[a-z]' "$out/smoke.txt")
-        echo "$cases cases ran"
+        echo "$cases cases ran ($((SECONDS - start)) s)"
         [ "$cases" -ge 79 ]
         echo "--- report script on the smoke output"
         /usr/bin/python3 bench/make_report.py --run="smoke=$out/smoke.json" \
             --markdown "$out/report.md" --chart "$out/report.png"
         test -s "$out/report.md" && test -s "$out/report.png"
+        head -n 1 "$out/report.md"
     fi
 done
-echo "bench step passed"
+echo "bench step passed ($SECONDS s)"

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Packaging: for a static and a shared build, install to a scratch prefix and
-# build and run the consumers (CMake package, pkg-config, add_subdirectory),
-# check the package version rules and the exported symbols, then build the
-# Debian package, install it, build the find_package consumer against
-# /usr and remove the package again.
+# build and run the consumers (CMake package, a strict C++11 application,
+# pkg-config, add_subdirectory), check the package version rules and the
+# exported symbols, then build the Debian package, install it, build the
+# find_package consumer against /usr and remove the package again.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends \
-    g++ cmake make pkg-config binutils dpkg-dev file >/dev/null
+# binutils: objdump, nm, c++filt, strip; dpkg-dev: dpkg-shlibdeps for cpack;
+# file: cpack's test for ELF files. dpkg-dev and file come with a new
+# machine, and ci_install leaves installed packages alone (naming dpkg-dev to
+# apt-get would otherwise upgrade dpkg along with it).
+. .ci/lib.sh
+ci_install g++ cmake make pkg-config binutils dpkg-dev file
 
 root=$PWD
 out=$root/build-ci/package
@@ -22,11 +25,12 @@ echo "compiler: $(c++ --version | head -n 1); CXXFLAGS='$CXXFLAGS'; $(cmake --ve
 
 known() { dpkg-query -W "$pkg" >/dev/null 2>&1; }
 if known; then
-    echo "$pkg is already known to dpkg on this machine; refusing to replace it" >&2
-    exit 1
+    # Left by an earlier run that was stopped before its cleanup.
+    echo "$pkg is known to dpkg from an earlier run: purging it first"
+    ci_dpkg --purge "$pkg"
 fi
 # Whatever happens, leave the machine without the package (removed and purged).
-cleanup() { if known; then dpkg --purge "$pkg" >/dev/null; fi; }
+cleanup() { if known; then ci_dpkg --purge "$pkg"; fi; }
 trap cleanup EXIT
 
 for kind in static shared; do
@@ -34,7 +38,7 @@ for kind in static shared; do
     [ "$kind" = shared ] && shared=ON
     build=$out/$kind
     prefix=$out/$kind-prefix
-    echo "=== $kind library (BUILD_SHARED_LIBS=$shared)"
+    echo "--- $kind library (BUILD_SHARED_LIBS=$shared)"
 
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=$shared \
         -DCMAKE_INSTALL_PREFIX=/usr \
@@ -48,6 +52,13 @@ for kind in static shared; do
         -DCMAKE_BUILD_TYPE=Release | grep 'tarn_vector_utils'
     cmake --build "$out/$kind-find" -j "$jobs" >/dev/null
     "$out/$kind-find/consumer"
+
+    echo "--- C++11 application (CMAKE_CXX_STANDARD 11, no extensions)"
+    cmake -S tests/consumers/cxx11 -B "$out/$kind-cxx11" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_BUILD_TYPE=Release | grep 'tarn_vector_utils'
+    cmake --build "$out/$kind-cxx11" -j "$jobs" >/dev/null
+    "$out/$kind-cxx11/cxx11_app"
+    "$out/$kind-cxx11/consumer"
 
     echo "--- package version rules"
     cmake -S tests/consumers/version_check -B "$out/$kind-version" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -97,7 +108,7 @@ for kind in static shared; do
     deb=$(ls "$build"/${pkg}_*.deb)
     dpkg-deb -f "$deb" Package Version Depends
     dpkg -c "$deb" | awk '{ print $6 }'
-    dpkg -i "$deb" >/dev/null
+    ci_dpkg -i "$deb"
     for f in /usr/include/tarn_vector_utils.h \
              /usr/lib/x86_64-linux-gnu/cmake/tarn_vector_utils/tarn_vector_utils-config.cmake \
              /usr/lib/x86_64-linux-gnu/pkgconfig/tarn_vector_utils.pc; do
@@ -108,15 +119,15 @@ for kind in static shared; do
     cmake --build "$out/$kind-deb" -j "$jobs" >/dev/null
     "$out/$kind-deb/consumer"
     [ "$(pkg-config --modversion tarn_vector_utils)" = 1.0.0 ]
-    dpkg -r "$pkg" >/dev/null
-    dpkg --purge "$pkg" >/dev/null
+    ci_dpkg -r "$pkg"
+    ci_dpkg --purge "$pkg"
     if [ -e /usr/include/tarn_vector_utils.h ] || known; then
         echo "the package left files or dpkg records behind" >&2
         exit 1
     fi
 done
 
-echo "=== absolute CMAKE_INSTALL_LIBDIR and CMAKE_INSTALL_INCLUDEDIR"
+echo "--- absolute CMAKE_INSTALL_LIBDIR and CMAKE_INSTALL_INCLUDEDIR"
 abs=$out/absolute-prefix
 cmake -S . -B "$out/absolute" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$abs" \
     -DCMAKE_INSTALL_LIBDIR="$abs/libraries" -DCMAKE_INSTALL_INCLUDEDIR="$abs/headers" \
@@ -132,4 +143,4 @@ cmake -S tests/consumers/find_package -B "$out/absolute-find" -DCMAKE_BUILD_TYPE
     -Dtarn_vector_utils_DIR="$abs/libraries/cmake/tarn_vector_utils" | grep 'tarn_vector_utils'
 cmake --build "$out/absolute-find" -j "$jobs" >/dev/null
 "$out/absolute-find/consumer"
-echo "packaging checks passed"
+echo "packaging checks passed ($SECONDS s)"

@@ -5,16 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends \
-    g++ clang cmake make pkg-config libosmesa6-dev libpng-dev >/dev/null
+. .ci/lib.sh
+ci_install g++ clang cmake make pkg-config libosmesa6-dev libpng-dev
 
 jobs=$(nproc)
 export CXXFLAGS="${CXXFLAGS:--Werror}"
 echo "OSMesa $(pkg-config --modversion osmesa), libpng $(pkg-config --modversion libpng)"
 for compiler in g++ clang++; do
     build=build-ci/example-$compiler
-    echo "=== $($compiler --version | head -n 1); CXXFLAGS='$CXXFLAGS'"
+    echo "--- $($compiler --version | head -n 1); CXXFLAGS='$CXXFLAGS'"
     rm -rf "$build"
     cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release \
         -DTARN_VECTOR_UTILS_BUILD_EXAMPLES=ON \
@@ -24,4 +23,4 @@ for compiler in g++ clang++; do
         | grep -E '^[0-9]+: |tests passed|Test #' \
         | grep -vE '^[0-9]+: (Test command|Working Directory|Test timeout)'
 done
-echo "example checks passed"
+echo "example checks passed ($SECONDS s)"

@@ -1,0 +1,76 @@
+# Helpers shared by .ci/run and the steps under .ci/steps/. Source it from
+# the repository root:
+#
+#   . .ci/lib.sh
+#   ci_install g++ cmake make libgtest-dev
+#
+# Every step names, through ci_install, each Debian package it uses, so that
+# it passes when run alone on a new machine, whatever ran before it.
+
+export DEBIAN_FRONTEND=noninteractive
+
+# ci_install PACKAGE...
+# Installs those of the packages that are not installed yet
+# (--no-install-recommends). Packages already installed are left at the
+# version they have: they are not handed to apt-get at all, and --no-upgrade
+# keeps apt from upgrading any named package. (Naming an installed package is
+# what upgrades it: `apt-get install dpkg-dev` with a newer dpkg-dev in the
+# archive takes dpkg along.) A new package may still need a newer version of
+# a library that is installed; the summary line then lists that upgrade.
+# The package lists are fetched only when the machine has none, or when an
+# install fails because they are out of date. Prints one line: what was
+# installed, with how many dependencies, and how long it took; apt's own
+# output is shown only on failure.
+ci_install() {
+    local start=$SECONDS p missing=() log plan new upgraded
+    for p in "$@"; do
+        if [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" != installed ]; then
+            missing+=("$p")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        echo "packages: all $# present ($*)"
+        return 0
+    fi
+    log=$(mktemp)
+    if ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
+        apt-get update -qq >"$log" 2>&1 || { cat "$log"; rm -f "$log"; return 1; }
+    fi
+    # Waits for another apt or dpkg run to finish rather than failing at once.
+    local args=(-y -q --no-install-recommends --no-upgrade -o DPkg::Lock::Timeout=600)
+    if ! plan=$(apt-get install -s "${args[@]}" "${missing[@]}" 2>"$log"); then
+        apt-get update -qq >>"$log" 2>&1
+        plan=$(apt-get install -s "${args[@]}" "${missing[@]}" 2>>"$log") ||
+            { cat "$log"; rm -f "$log"; return 1; }
+    fi
+    # "Inst name (version ...)" is a new package, "Inst name [old] (new ...)" an upgrade.
+    new=$(awk '$1 == "Inst" && $3 !~ /^\[/ { n++ } END { print n + 0 }' <<<"$plan")
+    upgraded=$(awk '$1 == "Inst" && $3 ~ /^\[/ { gsub(/[][]/, "", $3); printf " %s %s", $2, $3 }' \
+        <<<"$plan")
+    if ! apt-get install "${args[@]}" "${missing[@]}" >>"$log" 2>&1; then
+        apt-get update -qq >>"$log" 2>&1
+        apt-get install "${args[@]}" "${missing[@]}" >>"$log" 2>&1 ||
+            { cat "$log"; rm -f "$log"; echo "packages: installing ${missing[*]} failed" >&2; return 1; }
+    fi
+    rm -f "$log"
+    echo "packages: installed ${missing[*]} ($new new packages in all$([ -n "$upgraded" ] &&
+        echo "; upgraded for their dependencies, from:$upgraded"); $((SECONDS - start)) s)"
+}
+
+# ci_dpkg ARG...: dpkg ARG..., output dropped unless it fails. dpkg stops at
+# once when another apt-get or dpkg run holds its lock; this waits for that
+# run to finish (up to 10 minutes) and tries again.
+ci_dpkg() {
+    local try err
+    for try in $(seq 1 120); do
+        if err=$(dpkg "$@" 2>&1 >/dev/null); then
+            return 0
+        fi
+        case $err in
+            *"lock"*) [ "$try" -eq 1 ] && echo "dpkg $*: waiting for another apt or dpkg run"; sleep 5 ;;
+            *) break ;;
+        esac
+    done
+    echo "$err" >&2
+    return 1
+}
