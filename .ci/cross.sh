@@ -1,27 +1,23 @@
 # Shared code of the per-target CI steps (sourced, not run). A step installs
-# its packages with ci_install, then calls ci_cell, which configures with a
+# its packages with ci_packages, then calls ci_cell, which configures with a
 # toolchain file from cmake/toolchains/, builds the golden-vector program and
 # the driver, runs both through the toolchain's emulator (ctest compares
 # their output with tests/golden/expected.txt and tests/data/demo_expected.txt)
 # and prints one summary line with the times. Any difference fails the step.
+
+. .ci/lib.sh
 
 ci_root=$PWD
 ci_out=$ci_root/build-ci/platforms
 ci_jobs=$(nproc)
 ci_step_start=$SECONDS
 ci_install_time=0
-export DEBIAN_FRONTEND=noninteractive
 mkdir -p "$ci_out"
 
-# Installs Debian packages; refreshes the package lists only if that fails
-# (a machine on which apt-get update has not run yet).
-ci_install() {
+# ci_packages PACKAGE...: .ci/lib.sh's ci_install, timed for the summary.
+ci_packages() {
     local start=$SECONDS
-    if ! apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "$@" >"$ci_out/apt.log" 2>&1; then
-        apt-get update -q -o DPkg::Lock::Timeout=300 >/dev/null
-        apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "$@" >"$ci_out/apt.log" 2>&1 ||
-            { tail -n 30 "$ci_out/apt.log"; return 1; }
-    fi
+    ci_install "$@"
     ci_install_time=$((SECONDS - start))
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/cross.sh
 
-ci_install g++ cmake make
+ci_packages g++ cmake make
 export GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA
 # The loader shows the masking: x86-64-v3 and v4 (AVX2, FMA) no longer active.
 echo "GLIBC_TUNABLES=$GLIBC_TUNABLES: $(/lib64/ld-linux-x86-64.so.2 --list-diagnostics |

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/cross.sh
 
-ci_install g++-i686-linux-gnu cmake make
+ci_packages g++-i686-linux-gnu binutils-i686-linux-gnu cmake make
 ci_cell i686 i686
 ci_fma_check i686-linux-gnu-objdump i686-linux-gnu-g++ "-mfma -mfpmath=sse"
 ci_summary

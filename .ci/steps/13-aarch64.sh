@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/cross.sh
 
-ci_install g++-aarch64-linux-gnu qemu-user cmake make
+ci_packages g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user cmake make
 ci_cell aarch64 aarch64
 ci_fma_check aarch64-linux-gnu-objdump aarch64-linux-gnu-g++
 ci_summary

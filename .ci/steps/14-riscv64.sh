@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/cross.sh
 
-ci_install g++-riscv64-linux-gnu qemu-user cmake make
+ci_packages g++-riscv64-linux-gnu binutils-riscv64-linux-gnu qemu-user cmake make
 ci_cell riscv64 riscv64
 ci_fma_check riscv64-linux-gnu-objdump riscv64-linux-gnu-g++
 ci_summary

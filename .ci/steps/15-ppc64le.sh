@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/cross.sh
 
-ci_install g++-powerpc64le-linux-gnu qemu-user cmake make
+ci_packages g++-powerpc64le-linux-gnu binutils-powerpc64le-linux-gnu qemu-user cmake make
 ci_cell ppc64le ppc64le
 ci_fma_check powerpc64le-linux-gnu-objdump powerpc64le-linux-gnu-g++
 ci_summary

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/cross.sh
 
-ci_install g++-mingw-w64-x86-64-posix wine wine64 cmake make
+ci_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 cmake make
 wine --version
 # Let the previous run's wine server of this prefix exit before it is removed.
 if [ -d "$ci_out/windows/wineprefix" ]; then WINEPREFIX=$ci_out/windows/wineprefix wineserver -w || true; fi

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/cross.sh
 
-ci_install emscripten node-acorn cmake make
+ci_packages emscripten node-acorn nodejs cmake make
 echo "emscripten $(em++ --version | head -n 1 | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | head -n 1), node $(node --version)"
 ci_cell wasm wasm
 ci_summary
