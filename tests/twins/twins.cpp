@@ -102,22 +102,27 @@ Tally check(Operation const& op, std::vector<Isa> const& twins, std::uint64_t co
     // An array form counts its elements: as many floats as count mat4 products.
     if (op.nIn > 32) count = std::max<std::uint64_t>(1, count * 32 / static_cast<std::uint64_t>(op.nIn));
     std::size_t const nIn = static_cast<std::size_t>(op.nIn), nOut = static_cast<std::size_t>(op.nOut);
-    std::vector<float> in(kBlock * nIn), want(kBlock * nOut), got(kBlock * nOut);
+    // One spare float each, so that an operation without inputs still has an
+    // array to point into.
+    std::vector<float> inBuf(kBlock * nIn + 1), wantBuf(kBlock * nOut + 1), gotBuf(kBlock * nOut + 1);
+    float* const in = inBuf.data();
+    float* const want = wantBuf.data();
+    float* const got = gotBuf.data();
     tarn_test::Rng rng(seed);
     Tally t;
     for (std::uint64_t done = 0; done < count;) {
         std::size_t const n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, count - done));
-        for (std::size_t i = 0; i < n; ++i) makeInput(rng, &in[i * nIn], op.nIn, done + i);
+        for (std::size_t i = 0; i < n; ++i) makeInput(rng, in + i * nIn, op.nIn, done + i);
         for (bool cm : {true, false}) {
             tarn::setAutomaticTranspose(cm);
             tarn::detail::setIsa(Isa::ref);
-            for (std::size_t i = 0; i < n; ++i) op.call(&in[i * nIn], &want[i * nOut]);
+            for (std::size_t i = 0; i < n; ++i) op.call(in + i * nIn, want + i * nOut);
             for (Isa twin : twins) {
                 tarn::detail::setIsa(twin);
-                for (std::size_t i = 0; i < n; ++i) op.call(&in[i * nIn], &got[i * nOut]);
+                for (std::size_t i = 0; i < n; ++i) op.call(in + i * nIn, got + i * nOut);
                 for (std::size_t i = 0; i < n; ++i) {
-                    if (tarn_test::same(&want[i * nOut], &got[i * nOut], nOut)) continue;
-                    if (t.wrong++ < 3) report(op, twin, cm, &in[i * nIn], &want[i * nOut], &got[i * nOut]);
+                    if (tarn_test::same(want + i * nOut, got + i * nOut, nOut)) continue;
+                    if (t.wrong++ < 3) report(op, twin, cm, in + i * nIn, want + i * nOut, got + i * nOut);
                 }
                 t.checked += n;
             }
