@@ -283,12 +283,16 @@ int main(int argc, char** argv) {
             }
         }
     };
+    auto workerThread = [&]() {
+        worker();
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);  // this thread's cached constants
+    };
     // The singles count three evaluations each (sin, cos, perspective).
     total = singles.size() * 3;
     for (Range const& r : ranges) total += (r.end - r.begin) * ((r.sin ? 2 : 0) + (r.persp ? 1 : 0));
 
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(workerThread);
     std::atomic<bool> finished{false};
     std::thread progress([&]() {
         int tick = 0;
@@ -322,5 +326,7 @@ int main(int argc, char** argv) {
     std::printf("%s check, %u threads: %.1f s\n", full ? "full" : "sample", threads, secs);
     bool const ok = counters.sinWrong == 0 && counters.cosWrong == 0 && counters.perspWrong == 0 &&
                     counters.specialWrong == 0;
+    std::fflush(stdout);
+    mpfr_free_cache();
     return ok ? 0 : 1;
 }
