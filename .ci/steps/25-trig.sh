@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sine, cosine and perspective's cotangent against MPFR: builds
 # tools/trig_check and runs its sample (every float in [1, 2), every field of
-# view in [30, 90], the hardest known inputs and two million random bit
+# view in [30, 90], the hardest inputs of the full run and two million random bit
 # patterns, about a minute on two cores). The exhaustive form, every float,
-# is `trig_check --full` (about 40 minutes on 15 cores).
+# is `trig_check --full` (34 minutes on 15 cores).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
