@@ -4,6 +4,8 @@
 // exact bits (and the signs of zeros) are part of the interface.
 #include "tarn_vector_utils.h"
 
+#include "trig.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,8 +29,6 @@ namespace {
 
 // The storage mode: true = column-major, false = row-major.
 bool _automaticTranspose = true;
-
-constexpr double kPi = 3.141592653589793;
 
 // Flat index of math element (r, c) of a 4x4 matrix in the given mode.
 inline unsigned long at4(bool columnMajor, unsigned r, unsigned c) {
@@ -954,10 +954,11 @@ mat4 S(float const& x, float const& y, float const& z) { return mat4(x, y, z, 1.
 // on the mode; the flat indices do not.
 namespace {
 mat4 axisRotation(float const& angle, int i0, int i1, int i2, int i3, bool negateInColumnMajor) {
+    float s, c;
+    detail::sinCos(angle, &s, &c);
     mat4 r;
-    r.data[i0] = std::cos(angle);
+    r.data[i0] = c;
     bool const cm = _automaticTranspose;
-    float const s = std::sin(angle);
     r.data[i2] = (cm == negateInColumnMajor) ? -s : s;
     r.data[i1] = -r.data[i2];
     r.data[i3] = r.data[i0];
@@ -993,8 +994,7 @@ mat4 perspective(float const& fovy, float const& aspect, float const& zNear, flo
     float const a = aspect;
     float const depth = (zNear + zFar) / (zNear - zFar);
     float const offset = zNear * (zFar + zFar) / (zNear - zFar);
-    double const halfAngle = kPi * static_cast<double>(fovy) / 360.0;
-    float const f = static_cast<float>(1.0 / std::tan(halfAngle));
+    float const f = detail::perspectiveF(fovy);
     bool const cm = _automaticTranspose;
     mat4 r = zeroMatrix();
     r.data[at4(cm, 0, 0)] = f / a;
@@ -1124,8 +1124,8 @@ mat4 arbRotate(vec3 const& axis, float const& angle) {
     __m128 const w = cross3(u, v);
     // The sine and cosine last: the basis is then already under way while
     // they are computed.
-    float const c = std::cos(angle);
-    float const s = std::sin(angle);
+    float s, c;
+    detail::sinCos(angle, &s, &c);
     // (transpose(B) Rx) B, formed column-major (the bits of a math product do
     // not depend on the mode) and transposed for row-major storage. Stored
     // column-major, transpose(B) is the rows u, v, w, (0, 0, 0, 1) of B. Rx has

@@ -8,8 +8,7 @@
 
 using tvu::bits;
 using tvu::inf;
-using tvu::libmCos;
-using tvu::libmSin;
+using tvu::fromBits;
 using tvu::nan;
 using tvu::NearMath;
 using tvu::Rows4;
@@ -42,9 +41,10 @@ TVU_BOTH_MODES(Builders);
 
 TEST_P(Builders, MathMatrixBitForBit) {
     float const a = 0.1f, pi = 3.14159274f, q = nan();
-    float const c = libmCos(a), s = libmSin(a);
-    float const cn = libmCos(-0.7f), sn = libmSin(-0.7f);
-    float const cp = libmCos(pi), sp = libmSin(pi);
+    // Correctly rounded cosines and sines (from MPFR), the same on every platform.
+    float const c = fromBits(0x3f7eb898u), s = fromBits(0x3dcc7577u);
+    float const cn = fromBits(0x3f43ccb3u), sn = fromBits(0xbf24eb73u);
+    float const cp = -1.0f, sp = fromBits(0xb3bbbd2eu);
     Rows4 const id = tvu::identityRows4();
     Rows4 const rxNaN = {{{1, 0, 0, 0}, {0, q, q, 0}, {0, q, q, 0}, {0, 0, 0, 1}}};
     Rows4 const rzNaN = {{{q, q, 0, 0}, {q, q, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};

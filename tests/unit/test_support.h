@@ -32,16 +32,6 @@ inline float fromBits(std::uint32_t u) {
 inline float nan() { return std::numeric_limits<float>::quiet_NaN(); }
 inline float inf() { return std::numeric_limits<float>::infinity(); }
 
-// cosf and sinf of the C library, called at run time like the library calls
-// them: a compiler folding a constant might round differently.
-inline float libmCos(float a) {
-    volatile float v = a;
-    return std::cos(static_cast<float>(v));
-}
-inline float libmSin(float a) {
-    volatile float v = a;
-    return std::sin(static_cast<float>(v));
-}
 inline std::string describe(float f) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.9g (0x%08x)", static_cast<double>(f),
