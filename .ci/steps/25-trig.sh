@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sine, cosine and perspective's cotangent against MPFR: builds
 # tools/trig_check and runs its sample (every float in [1, 2), every field of
-# view in [30, 90], the hardest known inputs and two million random bit
+# view in [30, 90], the hardest inputs of the full run and two million random bit
 # patterns, about a minute on two cores). The exhaustive form, every float,
-# is `trig_check --full` (about 40 minutes on 15 cores).
+# is `trig_check --full` (34 minutes on 15 cores).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -12,9 +12,16 @@ apt-get install -y -q --no-install-recommends g++ cmake make libmpfr-dev libgmp-
 
 start=$(date +%s)
 dir=build-ci/trig
+mkdir -p "$dir"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-Werror \
     -DTARN_VECTOR_UTILS_BUILD_TOOLS=ON -DTARN_VECTOR_UTILS_BUILD_TESTS=OFF \
     -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF >"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
 cmake --build "$dir" -j "$(nproc)" --target trig_check >>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
-"$dir/tools/trig_check/trig_check" --sample --threads "$(nproc)" 2>/dev/null | tee "$dir/sample.txt" | grep -v '^hard '
+# Progress goes to a file; the first mismatches, if any, are shown from it.
+if ! "$dir/tools/trig_check/trig_check" --sample --threads "$(nproc)" 2>"$dir/progress.txt" >"$dir/sample.txt"; then
+    grep -v '^hard ' "$dir/sample.txt"
+    grep MISMATCH "$dir/progress.txt" || tail -c 2000 "$dir/progress.txt"
+    exit 1
+fi
+grep -v '^hard ' "$dir/sample.txt"
 echo "trig step passed in $(($(date +%s) - start)) s"
