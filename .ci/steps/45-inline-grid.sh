@@ -12,7 +12,7 @@
 # Each cell checks that the object defines none of the library's symbols
 # (the inline bodies are never emitted), that it holds no fused multiply-add
 # and no reciprocal estimate, and that every operation gives the library's
-# bits on a million inputs in both storage modes; two cells also link
+# bits on a million inputs in both storage modes; four cells also link
 # against the shared library.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
