@@ -108,6 +108,9 @@ void batchMulLoop(benchmark::State& st) {
 
 }  // namespace
 
+// The inline forms, in bench_tarn_inline.cpp.
+void registerTarnInline(std::vector<Case>& c);
+
 void registerTarn(std::vector<Case>& c) {
     add(c, "mat4_mul", "tarn", mat4Mul);
     add(c, "mat4_inverse", "tarn", mat4Inverse);
@@ -124,6 +127,7 @@ void registerTarn(std::vector<Case>& c) {
     add(c, "batch_transform_vec4", "tarn_single", batchTransformLoop, true);
     add(c, "batch_mul_mat4", "tarn", batchMul, true);
     add(c, "batch_mul_mat4", "tarn_single", batchMulLoop, true);
+    registerTarnInline(c);
 }
 
 }  // namespace bench

@@ -27,10 +27,10 @@ import platform
 import re
 import sys
 
-OURS = ("tarn", "tarn_single")
-COLUMNS = ["tarn", "tarn_single", "glm", "eigen", "cglm", "cglm_call"]
+OURS = ("tarn", "tarn_single", "tarn_inline")
+COLUMNS = ["tarn", "tarn_inline", "tarn_single", "glm", "eigen", "cglm", "cglm_call"]
 HEADINGS = {
-    "tarn": "tarn", "tarn_single": "tarn, single form in a loop", "glm": "GLM",
+    "tarn": "tarn", "tarn_inline": "tarn inline forms", "tarn_single": "tarn, single form in a loop", "glm": "GLM",
     "eigen": "Eigen", "cglm": "cglm inline", "cglm_call": "cglm glmc_",
 }
 BEGIN, END = "<!-- results:begin -->", "<!-- results:end -->"

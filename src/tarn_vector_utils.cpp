@@ -433,6 +433,7 @@ vec3 mat3::operator*(vec3 const& v) const {
 }
 
 void setAutomaticTranspose(bool const& on) { _automaticTranspose = on; }
+bool const& detail::storageColumnMajor = _automaticTranspose;  // read by the inline forms
 
 mat4 transpose(mat4 const& m) {
     float const* d = m.data;

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The inline forms (TARN_VECTOR_UTILS_INLINE) against the compiled library,
+# under the compile flags a caller might use: g++ and clang++, each with
+# -O0, -O2, -O3 -march=native, -O3 -march=native -ffast-math
+# -ffp-contract=fast, -O2 -ffast-math, -O2 -mrecip, -Ofast -masm=intel and
+# -O2 -flto. The library is built once per compiler with its own flags; in
+# each cell only the inline side of the check (tests/inline/inline_side.cpp)
+# gets the cell's flags. It is linked without -ffast-math / -Ofast (those add
+# start-up code that flushes subnormals to zero for the whole process, which
+# no header can undo), so the -Ofast cell links with -O2.
+#
+# Each cell checks that the object defines none of the library's symbols
+# (the inline bodies are never emitted), that it holds no fused multiply-add
+# and no reciprocal estimate, and that every operation gives the library's
+# bits on a million inputs in both storage modes; four cells also link
+# against the shared library.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+. .ci/lib.sh
+ci_install g++ clang cmake make binutils
+
+root=$PWD
+out=$root/build-ci/inline
+rm -rf "$out"
+mkdir -p "$out"
+count=${TARN_INLINE_GRID_COUNT:-1000000}
+start=$SECONDS
+
+echo "g++: $(g++ --version | head -n 1)"
+echo "clang++: $(clang++ --version | head -n 1)"
+echo "cores: $(nproc), inputs per operation: $count"
+
+common="-std=c++17 -Wall -Wextra -Wpedantic -Werror -I$root/include -I$root/tests/common -I$root/tests/inline"
+
+# The library (static and shared) and the two fixed-flag parts of the test,
+# per compiler.
+prepare() {
+    local cxx=$1 dir=$out/$1
+    mkdir -p "$dir"
+    {
+        for kind in static shared; do
+            local shared=OFF
+            [ "$kind" = shared ] && shared=ON
+            cmake -S "$root" -B "$dir/lib-$kind" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=None \
+                -DCMAKE_CXX_FLAGS="-O2 -Werror" -DBUILD_SHARED_LIBS=$shared \
+                -DTARN_VECTOR_UTILS_BUILD_TESTS=OFF -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF \
+                -DTARN_VECTOR_UTILS_INSTALL=OFF
+            cmake --build "$dir/lib-$kind" -j 1 --target tarn_vector_utils
+        done
+        $cxx $common -O2 -ffp-contract=off -fno-fast-math -c "$root/tests/inline/main.cpp" -o "$dir/main.o"
+        $cxx $common -O2 -ffp-contract=off -fno-fast-math -c "$root/tests/inline/library.cpp" -o "$dir/library.o"
+        # The library's own definitions: no object of the caller may define one.
+        nm -g --defined-only "$dir/lib-static/libtarn_vector_utils.a" | awk '$2 ~ /^[TDBR]$/ { print $3 }' |
+            sort -u >"$dir/library-symbols.txt"
+        test -s "$dir/library-symbols.txt"
+    } >"$dir/prepare.log" 2>&1
+}
+export -f prepare
+export root out common count
+
+# name | compiler | compile flags | link flags | also link the shared library
+cells=(
+    "gcc-O0|g++|-O0|-O0|"
+    "gcc-O2|g++|-O2|-O2|shared"
+    "gcc-O3-native|g++|-O3 -march=native|-O2|"
+    "gcc-O3-native-fastmath|g++|-O3 -march=native -ffast-math -ffp-contract=fast|-O2|shared"
+    "gcc-O2-fastmath|g++|-O2 -ffast-math|-O2|"
+    "gcc-O2-mrecip|g++|-O2 -mrecip|-O2|"
+    "gcc-Ofast-intel|g++|-Ofast -masm=intel|-O2|"
+    "gcc-O2-lto|g++|-O2 -flto|-O2 -flto|"
+    "clang-O0|clang++|-O0|-O0|"
+    "clang-O2|clang++|-O2|-O2|shared"
+    "clang-O3-native|clang++|-O3 -march=native|-O2|"
+    "clang-O3-native-fastmath|clang++|-O3 -march=native -ffast-math -ffp-contract=fast|-O2|shared"
+    "clang-O2-fastmath|clang++|-O2 -ffast-math|-O2|"
+    "clang-O2-mrecip|clang++|-O2 -mrecip|-O2|"
+    "clang-Ofast-intel|clang++|-Ofast -masm=intel|-O2|"
+    "clang-O2-lto|clang++|-O2 -flto|-O2 -flto|"
+)
+
+run_cell() {
+    local name cxx flags lflags shared
+    IFS='|' read -r name cxx flags lflags shared <<<"$1"
+    local lib=$out/$cxx dir=$out/$name log=$out/$name.log cell_start=$SECONDS result=PASS summary=-
+    mkdir -p "$dir"
+    {
+        # shellcheck disable=SC2086
+        $cxx $common $flags -c "$root/tests/inline/inline_side.cpp" -o "$dir/side.o" ||
+            result="FAIL(compile)"
+        if [ "$result" = PASS ] && [[ "$flags" != *-flto* ]]; then
+            nm -g --defined-only "$dir/side.o" | awk '{ print $3 }' | sort -u >"$dir/side-symbols.txt"
+            if comm -12 "$lib/library-symbols.txt" "$dir/side-symbols.txt" | grep .; then
+                result="FAIL(defines library symbols)"
+            fi
+            if objdump -d --no-show-raw-insn "$dir/side.o" |
+                grep -E -w 'v?f(n)?m(add|sub)[0-9a-z]*|v?rcp(ps|ss)|v?rsqrt(ps|ss)'; then
+                result="FAIL(fused or estimated arithmetic)"
+            fi
+        fi
+        if [ "$result" = PASS ]; then
+            # shellcheck disable=SC2086
+            $cxx $lflags "$lib/main.o" "$dir/side.o" "$lib/library.o" \
+                "$lib/lib-static/libtarn_vector_utils.a" -o "$dir/check" || result="FAIL(link)"
+        fi
+        if [ "$result" = PASS ]; then
+            "$dir/check" --count "$count" >"$dir/check.txt" || result="FAIL(mismatch)"
+            cat "$dir/check.txt"
+            summary=$(sed -n 's/^inline forms: //p' "$dir/check.txt")
+        fi
+        if [ "$result" = PASS ] && [ "$shared" = shared ]; then
+            # shellcheck disable=SC2086
+            $cxx $lflags "$lib/main.o" "$dir/side.o" "$lib/library.o" -L"$lib/lib-shared" \
+                -Wl,-rpath,"$lib/lib-shared" -ltarn_vector_utils -o "$dir/check-shared" ||
+                result="FAIL(shared link)"
+            if [ "$result" = PASS ]; then
+                ldd "$dir/check-shared" | grep -q libtarn_vector_utils || result="FAIL(not shared)"
+                "$dir/check-shared" --count "$((count / 10))" || result="FAIL(shared mismatch)"
+            fi
+        fi
+    } >"$log" 2>&1
+    [ "$result" = PASS ] && [ "$shared" = shared ] && summary="$summary; shared library too"
+    printf '%s|%s|%s|%s|%s|%ss\n' "$name" "$cxx" "$flags" "$result" "$summary" \
+        "$((SECONDS - cell_start))" >"$out/$name.result"
+}
+export -f run_cell
+
+printf '%s\n' g++ clang++ | xargs -P 2 -I{} bash -c 'prepare "$1" || { tail -n 40 "$out/$1/prepare.log"; exit 1; }' _ {}
+echo "libraries and fixed parts built: $((SECONDS - start))s"
+
+# The slow -O0 cells first, so that the others fill the cores around them.
+{ printf '%s\n' "${cells[@]}" | grep -- '|-O0|'; printf '%s\n' "${cells[@]}" | grep -v -- '|-O0|'; } |
+    xargs -d '\n' -P "$(nproc)" -I{} bash -c 'run_cell "$1"' _ {}
+
+echo
+printf '%-26s %-8s %-52s %-8s %s\n' cell compiler "compile flags" result "checked, time"
+failed=0
+for cell in "${cells[@]}"; do
+    name=${cell%%|*}
+    if [ -f "$out/$name.result" ]; then
+        IFS='|' read -r n c f res summary t <"$out/$name.result"
+    else
+        n=$name c=? f=? res="FAIL(no result)" summary=- t=?
+    fi
+    printf '%-26s %-8s %-52s %-8s %s, %s\n' "$n" "$c" "$f" "$res" "$summary" "$t"
+    [ "$res" = PASS ] || failed=1
+done
+echo "inline grid wall time: $((SECONDS - start))s"
+
+if [ "$failed" -ne 0 ]; then
+    for cell in "${cells[@]}"; do
+        name=${cell%%|*}
+        if ! grep -q '|PASS|' "$out/$name.result" 2>/dev/null; then
+            echo "--- log of $name (last 40 lines)"
+            tail -n 40 "$out/$name.log"
+        fi
+    done
+    echo "inline grid FAILED" >&2
+    exit 1
+fi
+echo "inline grid: all ${#cells[@]} cells give the library's bits"

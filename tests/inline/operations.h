@@ -1,0 +1,70 @@
+// The operations the inline forms are checked on, as one list that both sides
+// of the check expand: inline_side.cpp with the inline forms on, library.cpp
+// without them (so there every call goes to the library). Each side defines
+// the helpers the bodies use before expanding the list, in a namespace of its
+// own: the two sides' functions must stay distinct.
+//
+//   X(name, floats in, floats out, body)
+//
+// The body reads its operands with V3(k), V4(k), M3(k), M4(k) (a vec3, vec4,
+// mat3 or mat4 starting at float k of the input) and F(k) (one float), and
+// writes its result with PUT(value). Besides each form on its own, the list
+// holds forms applied to one value twice (v - v, cross(v, v), v /= v.x: the
+// compiler sees equal operands) and forms feeding each other (a * b + c,
+// M * (N * v)), where fusing or regrouping across calls would show.
+#ifndef TARN_INLINE_TEST_OPERATIONS_H
+#define TARN_INLINE_TEST_OPERATIONS_H
+
+#define TARN_INLINE_TEST_VECTOR_OPERATIONS(X, V, N, LAST)                           \
+    X(V##_add, 2 * N, N, PUT(V(0) + V(N)))                                          \
+    X(V##_sub, 2 * N, N, PUT(V(0) - V(N)))                                          \
+    X(V##_mul, 2 * N, N, PUT(V(0) * V(N)))                                          \
+    X(V##_add_float, N + 1, N, PUT(V(0) + F(N)))                                    \
+    X(V##_sub_float, N + 1, N, PUT(V(0) - F(N)))                                    \
+    X(V##_mul_float, N + 1, N, PUT(V(0) * F(N)))                                    \
+    X(V##_div_float, N + 1, N, PUT(V(0) / F(N)))                                    \
+    X(V##_add_assign, 2 * N, N, { auto a = V(0); a += V(N); PUT(a); })              \
+    X(V##_sub_assign, 2 * N, N, { auto a = V(0); a -= V(N); PUT(a); })              \
+    X(V##_mul_assign, 2 * N, N, { auto a = V(0); a *= V(N); PUT(a); })              \
+    X(V##_add_assign_float, N + 1, N, { auto a = V(0); a += F(N); PUT(a); })        \
+    X(V##_sub_assign_float, N + 1, N, { auto a = V(0); a -= F(N); PUT(a); })        \
+    X(V##_mul_assign_float, N + 1, N, { auto a = V(0); a *= F(N); PUT(a); })        \
+    X(V##_div_assign_float, N + 1, N, { auto a = V(0); a /= F(N); PUT(a); })        \
+    X(V##_negate, N, N, PUT(-V(0)))                                                 \
+    X(V##_float_mul, N + 1, N, PUT(F(0) * V(1)))                                    \
+    X(V##_dot, 2 * N, 1, PUT(dot(V(0), V(N))))                                      \
+    X(V##_norm, N, 1, PUT(norm(V(0))))                                              \
+    X(V##_normalize, N, N, PUT(normalize(V(0))))                                    \
+    X(V##_sub_self, N, N, { auto a = V(0); PUT(a - a); })                           \
+    X(V##_mul_self, N, N, { auto a = V(0); PUT(a * a); })                           \
+    X(V##_dot_self, N, 1, { auto a = V(0); PUT(dot(a, a)); })                       \
+    X(V##_add_assign_self, N, N, { auto a = V(0); a += a; PUT(a); })                \
+    X(V##_sub_assign_self, N, N, { auto a = V(0); a -= a; PUT(a); })                \
+    X(V##_div_assign_own_x, N, N, { auto a = V(0); a /= a.x; PUT(a); })             \
+    X(V##_sub_assign_own_last, N, N, { auto a = V(0); a -= a.LAST; PUT(a); })       \
+    X(V##_mul_assign_own_x, N, N, { auto a = V(0); a *= a.x; PUT(a); })             \
+    X(V##_mul_then_add, 3 * N, N, PUT(V(0) * V(N) + V(2 * N)))                      \
+    X(V##_sub_then_mul_float, 2 * N + 1, N, PUT((V(0) - V(N)) * F(2 * N)))          \
+    X(V##_dot_of_products, 4 * N, 1, PUT(dot(V(0) * V(N), V(2 * N) * V(3 * N))))    \
+    X(V##_normalize_of_sum, 2 * N, N, PUT(normalize(V(0) + V(N))))
+
+#define TARN_INLINE_TEST_OPERATIONS(X)                                              \
+    TARN_INLINE_TEST_VECTOR_OPERATIONS(X, V3, 3, z)                                 \
+    TARN_INLINE_TEST_VECTOR_OPERATIONS(X, V4, 4, w)                                 \
+    X(V3_cross, 6, 3, PUT(cross(V3(0), V3(3))))                                     \
+    X(V3_cross_self, 3, 3, { auto a = V3(0); PUT(cross(a, a)); })                   \
+    X(V3_normalize_of_cross, 6, 3, PUT(normalize(cross(V3(0), V3(3)))))             \
+    X(V3_cross_of_differences, 9, 3, PUT(cross(V3(0) - V3(3), V3(0) - V3(6))))      \
+    X(M4_mul_V4, 20, 4, PUT(M4(0) * V4(16)))                                        \
+    X(M4_mul_M4, 32, 16, PUT(M4(0) * M4(16)))                                       \
+    X(M3_mul_V3, 12, 3, PUT(M3(0) * V3(9)))                                         \
+    X(M3_mul_M3, 18, 9, PUT(M3(0) * M3(9)))                                         \
+    X(M4_mul_self, 16, 16, { auto a = M4(0); PUT(a * a); })                         \
+    X(M3_mul_self, 9, 9, { auto a = M3(0); PUT(a * a); })                           \
+    X(M4_mul_M4_mul_V4, 36, 4, PUT(M4(0) * (M4(16) * V4(32))))                      \
+    X(M4_mul_M4_mul_M4, 48, 16, PUT((M4(0) * M4(16)) * M4(32)))                     \
+    X(M4_mul_V4_then_add, 24, 4, PUT(M4(0) * V4(16) + V4(20)))                      \
+    X(M3_mul_V3_then_add, 15, 3, PUT(M3(0) * V3(9) + V3(12)))                       \
+    X(M3_mul_M3_mul_V3, 21, 3, PUT(M3(0) * (M3(9) * V3(18))))
+
+#endif  // TARN_INLINE_TEST_OPERATIONS_H
