@@ -114,10 +114,17 @@ for kind in static shared; do
              /usr/lib/x86_64-linux-gnu/pkgconfig/tarn_vector_utils.pc; do
         [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }
     done
+    # The packaged default build holds the AVX2 twins and picks them at run time.
+    packaged=$(ls /usr/lib/x86_64-linux-gnu/libtarn_vector_utils.so.1.* \
+        /usr/lib/x86_64-linux-gnu/libtarn_vector_utils.a 2>/dev/null | head -n 1)
+    wide=$(objdump -d "$packaged" | grep -c '%ymm' || true)
+    [ "$wide" -gt 0 ] || { echo "the packaged library has no AVX2 code" >&2; exit 1; }
+    echo "packaged library: $wide instructions on 256-bit registers (the AVX2 twins)"
     cmake -S tests/consumers/find_package -B "$out/$kind-deb" -DCMAKE_BUILD_TYPE=Release \
         | grep 'tarn_vector_utils'
     cmake --build "$out/$kind-deb" -j "$jobs" >/dev/null
     "$out/$kind-deb/consumer"
+    TARN_VECTOR_UTILS_ISA=ref "$out/$kind-deb/consumer"
     [ "$(pkg-config --modversion tarn_vector_utils)" = 1.0.0 ]
     ci_dpkg -r "$pkg"
     ci_dpkg --purge "$pkg"
