@@ -160,17 +160,25 @@ bool columnMajorMode() { return _automaticTranspose; }
 mat4 transposed(mat4 const& m) { return TARN_VU_KERNEL(transpose4, m); }
 mat3 transposed(mat3 const& m) { return TARN_VU_KERNEL(transpose3, m); }
 
+// The two helpers below wrap every public call: forced inline, so that no
+// optimisation level passes the lambda and its captures through memory.
+#if defined(__GNUC__)
+#define TARN_VU_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define TARN_VU_ALWAYS_INLINE inline
+#endif
+
 // kernel(m) with m as the kernels see it: itself in column-major mode, its
 // transpose in row-major mode. (No copy in column-major mode: a copy written
 // by scalar stores and read back by vector loads would stall.)
 template <class M, class Kernel>
-auto onColumnMajor(M const& m, bool columnMajor, Kernel kernel) -> decltype(kernel(m)) {
+TARN_VU_ALWAYS_INLINE auto onColumnMajor(M const& m, bool columnMajor, Kernel kernel) -> decltype(kernel(m)) {
     return columnMajor ? kernel(m) : kernel(transposed(m));
 }
 
 // A builder's column-major result, stored for the current mode.
 template <class Kernel>
-mat4 stored(Kernel kernel) {
+TARN_VU_ALWAYS_INLINE mat4 stored(Kernel kernel) {
     mat4 r = kernel();
     if (!columnMajorMode()) r = transposed(r);
     return r;
