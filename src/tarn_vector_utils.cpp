@@ -82,16 +82,25 @@ Isa gIsa = chooseIsa();
 
 }  // namespace
 
-// The kernel of the chosen twin. The reference is the unlikely branch: on
-// x86-64 and AArch64 it runs only when asked for.
+// The kernel of the chosen twin. On x86-64 and AArch64 the reference runs
+// only when asked for: it is the unlikely branch, and a call to an out-of-line
+// copy, so that the public functions keep their arguments in registers for
+// the twins instead of preparing them for the reference too.
+#if defined(TARN_VU_X86) || defined(TARN_VU_NEON)
+template <auto Kernel, class... Args>
+__attribute__((noinline, cold)) auto referenceKernel(Args... args) {
+    return Kernel(args...);
+}
+#endif
 #if defined(TARN_VU_X86)
-#define TARN_VU_KERNEL(fn, ...)                                          \
-    (__builtin_expect(gIsa != Isa::ref, 1)                               \
-         ? (gIsa == Isa::avx2 ? avx2::fn(__VA_ARGS__) : sse2::fn(__VA_ARGS__)) \
-         : ref::fn(__VA_ARGS__))
+#define TARN_VU_KERNEL(fn, ...)                                                    \
+    (__builtin_expect(gIsa != Isa::ref, 1)                                         \
+         ? (gIsa == Isa::avx2 ? avx2::fn(__VA_ARGS__) : sse2::fn(__VA_ARGS__))      \
+         : referenceKernel<&ref::fn>(__VA_ARGS__))
 #elif defined(TARN_VU_NEON)
-#define TARN_VU_KERNEL(fn, ...) \
-    (__builtin_expect(gIsa != Isa::ref, 1) ? neon::fn(__VA_ARGS__) : ref::fn(__VA_ARGS__))
+#define TARN_VU_KERNEL(fn, ...)                                                    \
+    (__builtin_expect(gIsa != Isa::ref, 1) ? neon::fn(__VA_ARGS__)                  \
+                                           : referenceKernel<&ref::fn>(__VA_ARGS__))
 #else
 #define TARN_VU_KERNEL(fn, ...) ref::fn(__VA_ARGS__)
 #endif
@@ -160,20 +169,27 @@ bool columnMajorMode() { return _automaticTranspose; }
 mat4 transposed(mat4 const& m) { return TARN_VU_KERNEL(transpose4, m); }
 mat3 transposed(mat3 const& m) { return TARN_VU_KERNEL(transpose3, m); }
 
-// The two helpers below wrap every public call: forced inline, so that no
+// The helpers below wrap every public call: forced inline, so that no
 // optimisation level passes the lambda and its captures through memory.
 #if defined(__GNUC__)
 #define TARN_VU_ALWAYS_INLINE inline __attribute__((always_inline))
+#define TARN_VU_NOINLINE __attribute__((noinline))
 #else
 #define TARN_VU_ALWAYS_INLINE inline
+#define TARN_VU_NOINLINE
 #endif
 
 // kernel(m) with m as the kernels see it: itself in column-major mode, its
 // transpose in row-major mode. (No copy in column-major mode: a copy written
-// by scalar stores and read back by vector loads would stall.)
+// by scalar stores and read back by vector loads would stall. The row-major
+// branch is a call, so that column-major calls need no stack frame for it.)
+template <class M, class Kernel>
+TARN_VU_NOINLINE auto onTransposed(M const& m, Kernel kernel) -> decltype(kernel(m)) {
+    return kernel(transposed(m));
+}
 template <class M, class Kernel>
 TARN_VU_ALWAYS_INLINE auto onColumnMajor(M const& m, bool columnMajor, Kernel kernel) -> decltype(kernel(m)) {
-    return columnMajor ? kernel(m) : kernel(transposed(m));
+    return columnMajor ? kernel(m) : onTransposed(m, kernel);
 }
 
 // A builder's column-major result, stored for the current mode.
