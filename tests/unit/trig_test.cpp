@@ -52,6 +52,12 @@ constexpr SinCosCase kSinCos[] = {
     {0x3a5352c7u, 0x3a5352c5u, 0x3f7ffffbu},  // glibc sinf: 0x3a5352c6
     {0x3a0f1bbdu, 0x3a0f1bbdu, 0x3f7ffffdu},  // glibc cosf: 0x3f7ffffe
     {0x3f8000e0u, 0x3f576b97u, 0x3f0a4fc8u},  // glibc cosf: 0x3f0a4fc7
+    // The cosines closest to a float midpoint of all floats (within 2^-29 ulp):
+    // the double-double path finds its high part on the midpoint itself.
+    {0x59443c0au, 0x3f269965u, 0x3f425f62u},
+    {0x5f18b878u, 0x3dad60f7u, 0x3f7f14bbu},
+    {0x6115cb11u, 0xbe7cc1e1u, 0x3f78142fu},
+    {0x7a4b1a27u, 0xbe2cbc24u, 0x3f7c54dau},
 };
 
 TEST(Trig, SinCosCorrectlyRoundedBitForBit) {
@@ -106,6 +112,9 @@ constexpr CotCase kCot[] = {
     {0xff800000u, kQuietNaN},
     {0x7fc00000u, kQuietNaN},
     {0xffc00001u, kQuietNaN},
+    // Two of the fields of view whose f lies closest to a float midpoint.
+    {0x5661af2bu, 0x3e7f61b4u},
+    {0x66d0083cu, 0xbf4c587eu},
 };
 
 TEST(Trig, PerspectiveCotangentBitForBit) {
