@@ -115,8 +115,8 @@ for kind in static shared; do
         [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }
     done
     # The packaged default build holds the AVX2 twins and picks them at run time.
-    packaged=$(ls /usr/lib/x86_64-linux-gnu/libtarn_vector_utils.so.1.* \
-        /usr/lib/x86_64-linux-gnu/libtarn_vector_utils.a 2>/dev/null | head -n 1)
+    packaged=/usr/lib/x86_64-linux-gnu/libtarn_vector_utils.a
+    [ "$kind" = shared ] && packaged=$(ls /usr/lib/x86_64-linux-gnu/libtarn_vector_utils.so.1.*)
     wide=$(objdump -d "$packaged" | grep -c '%ymm' || true)
     [ "$wide" -gt 0 ] || { echo "the packaged library has no AVX2 code" >&2; exit 1; }
     echo "packaged library: $wide instructions on 256-bit registers (the AVX2 twins)"
