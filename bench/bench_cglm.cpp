@@ -41,7 +41,8 @@ Pools& pools() {
 }
 
 #define BENCH_OUT(name, type, call)             \
-    void name(benchmark::State& st) {          \
+    template <class S>                         \
+    void name(S& st) {                         \
         Pools& p = pools();                    \
         std::size_t i = 0;                     \
         for (auto _ : st) {                    \
@@ -73,8 +74,8 @@ BENCH_PAIR(perspective, CGLM_ALIGN_MAT mat4,
 BENCH_PAIR(arbRotate, CGLM_ALIGN_MAT mat4, rotate_make(r, angles[i], p.u[i]),
            rotate_make(r, angles[i], p.u[i]))
 
-template <bool Call>
-void batchTransform(benchmark::State& st) {
+template <class S, bool Call>
+void batchTransform(S& st) {
     Pools& p = pools();
     std::size_t const n = static_cast<std::size_t>(st.range(0));
     vec4* in = reinterpret_cast<vec4*>(batchVec4In(n));
@@ -92,8 +93,8 @@ void batchTransform(benchmark::State& st) {
     }
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
 }
-template <bool Call>
-void batchMul(benchmark::State& st) {
+template <class S, bool Call>
+void batchMul(S& st) {
     std::size_t const n = static_cast<std::size_t>(st.range(0));
     mat4* a = reinterpret_cast<mat4*>(batchMat4A(n));
     mat4* b = reinterpret_cast<mat4*>(batchMat4B(n));
@@ -114,32 +115,32 @@ void batchMul(benchmark::State& st) {
 }  // namespace
 
 void registerCglm(std::vector<Case>& c) {
-    add(c, "mat4_mul", "cglm", mat4MulInline);
-    add(c, "mat4_mul", "cglm_call", mat4MulCall);
-    add(c, "mat4_inverse", "cglm", mat4InverseInline);
-    add(c, "mat4_inverse", "cglm_call", mat4InverseCall);
-    add(c, "mat4_mul_vec4", "cglm", mat4MulVec4Inline);
-    add(c, "mat4_mul_vec4", "cglm_call", mat4MulVec4Call);
-    add(c, "mat3_mul", "cglm", mat3MulInline);
-    add(c, "mat3_mul", "cglm_call", mat3MulCall);
-    add(c, "mat3_inverse", "cglm", mat3InverseInline);
-    add(c, "mat3_inverse", "cglm_call", mat3InverseCall);
-    add(c, "mat3_mul_vec3", "cglm", mat3MulVec3Inline);
-    add(c, "mat3_mul_vec3", "cglm_call", mat3MulVec3Call);
-    add(c, "normalize_vec3", "cglm", normalizeVec3Inline);
-    add(c, "normalize_vec3", "cglm_call", normalizeVec3Call);
-    add(c, "cross", "cglm", crossInline);
-    add(c, "cross", "cglm_call", crossCall);
-    add(c, "lookAt", "cglm", lookAtInline);
-    add(c, "lookAt", "cglm_call", lookAtCall);
-    add(c, "perspective", "cglm", perspectiveInline);
-    add(c, "perspective", "cglm_call", perspectiveCall);
-    add(c, "arbRotate", "cglm", arbRotateInline);
-    add(c, "arbRotate", "cglm_call", arbRotateCall);
-    add(c, "batch_transform_vec4", "cglm", batchTransform<false>, true);
-    add(c, "batch_transform_vec4", "cglm_call", batchTransform<true>, true);
-    add(c, "batch_mul_mat4", "cglm", batchMul<false>, true);
-    add(c, "batch_mul_mat4", "cglm_call", batchMul<true>, true);
+    add(c, "mat4_mul", "cglm", BENCH_CASE(mat4MulInline));
+    add(c, "mat4_mul", "cglm_call", BENCH_CASE(mat4MulCall));
+    add(c, "mat4_inverse", "cglm", BENCH_CASE(mat4InverseInline));
+    add(c, "mat4_inverse", "cglm_call", BENCH_CASE(mat4InverseCall));
+    add(c, "mat4_mul_vec4", "cglm", BENCH_CASE(mat4MulVec4Inline));
+    add(c, "mat4_mul_vec4", "cglm_call", BENCH_CASE(mat4MulVec4Call));
+    add(c, "mat3_mul", "cglm", BENCH_CASE(mat3MulInline));
+    add(c, "mat3_mul", "cglm_call", BENCH_CASE(mat3MulCall));
+    add(c, "mat3_inverse", "cglm", BENCH_CASE(mat3InverseInline));
+    add(c, "mat3_inverse", "cglm_call", BENCH_CASE(mat3InverseCall));
+    add(c, "mat3_mul_vec3", "cglm", BENCH_CASE(mat3MulVec3Inline));
+    add(c, "mat3_mul_vec3", "cglm_call", BENCH_CASE(mat3MulVec3Call));
+    add(c, "normalize_vec3", "cglm", BENCH_CASE(normalizeVec3Inline));
+    add(c, "normalize_vec3", "cglm_call", BENCH_CASE(normalizeVec3Call));
+    add(c, "cross", "cglm", BENCH_CASE(crossInline));
+    add(c, "cross", "cglm_call", BENCH_CASE(crossCall));
+    add(c, "lookAt", "cglm", BENCH_CASE(lookAtInline));
+    add(c, "lookAt", "cglm_call", BENCH_CASE(lookAtCall));
+    add(c, "perspective", "cglm", BENCH_CASE(perspectiveInline));
+    add(c, "perspective", "cglm_call", BENCH_CASE(perspectiveCall));
+    add(c, "arbRotate", "cglm", BENCH_CASE(arbRotateInline));
+    add(c, "arbRotate", "cglm_call", BENCH_CASE(arbRotateCall));
+    add(c, "batch_transform_vec4", "cglm", &batchTransform<benchmark::State, false>, &batchTransform<Block, false>, true);
+    add(c, "batch_transform_vec4", "cglm_call", &batchTransform<benchmark::State, true>, &batchTransform<Block, true>, true);
+    add(c, "batch_mul_mat4", "cglm", &batchMul<benchmark::State, false>, &batchMul<Block, false>, true);
+    add(c, "batch_mul_mat4", "cglm_call", &batchMul<benchmark::State, true>, &batchMul<Block, true>, true);
 }
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 // through the pool. The type is spelled out so that expression-template
 // libraries evaluate in the loop.
 #define BENCH_SMALL(name, type, expr)          \
-    void name(benchmark::State& st) {          \
+    template <class S>                         \
+    void name(S& st) {                         \
         auto const& p = pools();               \
         std::size_t i = 0;                     \
         for (auto _ : st) {                    \
@@ -59,15 +61,50 @@ float* batchMat4B(std::size_t n);
 float* batchMat4Out(std::size_t n);
 void addBatchSizes(benchmark::internal::Benchmark* b);  // 1 K, 64 K and 4 M entries
 
-// One case: the operation (row of the report) and the library (column).
+// The paired runner's stand-in for benchmark::State: a fixed number of
+// iterations of the same loop, with the same countdown, and the batch size.
+// Every case is a template over the two, so both time the same code.
+class Block {
+public:
+    Block(std::size_t iterations, std::int64_t arg) : n_(iterations), arg_(arg) {}
+    struct BENCHMARK_UNUSED Value {};
+    struct Iterator {
+        std::size_t left;
+        Value operator*() const { return {}; }
+        Iterator& operator++() {
+            --left;
+            return *this;
+        }
+        bool operator!=(Iterator const& o) const { return left != o.left; }
+    };
+    Iterator begin() const { return {n_}; }
+    Iterator end() const { return {0}; }
+    std::int64_t range(int) const { return arg_; }
+    std::int64_t iterations() const { return static_cast<std::int64_t>(n_); }
+    void SetItemsProcessed(std::int64_t) {}
+
+private:
+    std::size_t n_;
+    std::int64_t arg_;
+};
+
+// One case: the operation (row of the report), the library (column), and the
+// same loop for Google Benchmark and for the paired runner.
 struct Case {
     std::string op;
     std::string lib;
     void (*fn)(benchmark::State&);
+    void (*block)(Block&);
     bool batch;
 };
 void add(std::vector<Case>& cases, char const* op, char const* lib, void (*fn)(benchmark::State&),
-         bool batch = false);
+         void (*block)(Block&), bool batch = false);
+// Both instances of a case template, for add().
+#define BENCH_CASE(...) &__VA_ARGS__<benchmark::State>, &__VA_ARGS__<::bench::Block>
+
+// The paired runner (bench_paired.cpp): runs when the command line has
+// --paired; returns the exit status.
+int runPaired(std::vector<Case> const& cases, int argc, char** argv);
 
 void registerTarn(std::vector<Case>& cases);
 void registerGlm(std::vector<Case>& cases);

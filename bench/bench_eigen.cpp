@@ -87,7 +87,8 @@ BENCH_SMALL(perspective, Matrix4f,
             perspectiveRH(fovyDeg[i] * 0.017453292519943295f, aspects[i], nears[i], fars[i]))
 BENCH_SMALL(arbRotate, Matrix4f, rotation(angles[i], p.u[i]))
 
-void batchTransform(benchmark::State& st) {
+template <class S>
+void batchTransform(S& st) {
     Pools const& p = pools();
     std::size_t const n = static_cast<std::size_t>(st.range(0));
     Vector4f const* in = reinterpret_cast<Vector4f const*>(batchVec4In(n));
@@ -101,7 +102,8 @@ void batchTransform(benchmark::State& st) {
     }
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
 }
-void batchMul(benchmark::State& st) {
+template <class S>
+void batchMul(S& st) {
     std::size_t const n = static_cast<std::size_t>(st.range(0));
     Matrix4f const* a = reinterpret_cast<Matrix4f const*>(batchMat4A(n));
     Matrix4f const* b = reinterpret_cast<Matrix4f const*>(batchMat4B(n));
@@ -117,19 +119,19 @@ void batchMul(benchmark::State& st) {
 }  // namespace
 
 void registerEigen(std::vector<Case>& c) {
-    add(c, "mat4_mul", "eigen", mat4Mul);
-    add(c, "mat4_inverse", "eigen", mat4Inverse);
-    add(c, "mat4_mul_vec4", "eigen", mat4MulVec4);
-    add(c, "mat3_mul", "eigen", mat3Mul);
-    add(c, "mat3_inverse", "eigen", mat3Inverse);
-    add(c, "mat3_mul_vec3", "eigen", mat3MulVec3);
-    add(c, "normalize_vec3", "eigen", normalizeVec3);
-    add(c, "cross", "eigen", cross);
-    add(c, "lookAt", "eigen", lookAt);
-    add(c, "perspective", "eigen", perspective);
-    add(c, "arbRotate", "eigen", arbRotate);
-    add(c, "batch_transform_vec4", "eigen", batchTransform, true);
-    add(c, "batch_mul_mat4", "eigen", batchMul, true);
+    add(c, "mat4_mul", "eigen", BENCH_CASE(mat4Mul));
+    add(c, "mat4_inverse", "eigen", BENCH_CASE(mat4Inverse));
+    add(c, "mat4_mul_vec4", "eigen", BENCH_CASE(mat4MulVec4));
+    add(c, "mat3_mul", "eigen", BENCH_CASE(mat3Mul));
+    add(c, "mat3_inverse", "eigen", BENCH_CASE(mat3Inverse));
+    add(c, "mat3_mul_vec3", "eigen", BENCH_CASE(mat3MulVec3));
+    add(c, "normalize_vec3", "eigen", BENCH_CASE(normalizeVec3));
+    add(c, "cross", "eigen", BENCH_CASE(cross));
+    add(c, "lookAt", "eigen", BENCH_CASE(lookAt));
+    add(c, "perspective", "eigen", BENCH_CASE(perspective));
+    add(c, "arbRotate", "eigen", BENCH_CASE(arbRotate));
+    add(c, "batch_transform_vec4", "eigen", BENCH_CASE(batchTransform), true);
+    add(c, "batch_mul_mat4", "eigen", BENCH_CASE(batchMul), true);
 }
 
 }  // namespace bench

@@ -59,7 +59,8 @@ BENCH_SMALL(lookAt, glm::mat4, glm::lookAt(p.eye[i], p.center[i], p.up[i]))
 BENCH_SMALL(perspective, glm::mat4, glm::perspective(glm::radians(fovyDeg[i]), aspects[i], nears[i], fars[i]))
 BENCH_SMALL(arbRotate, glm::mat4, glm::rotate(glm::mat4(1.0f), angles[i], p.u[i]))
 
-void batchTransform(benchmark::State& st) {
+template <class S>
+void batchTransform(S& st) {
     Pools const& p = pools();
     std::size_t const n = static_cast<std::size_t>(st.range(0));
     glm::vec4 const* in = reinterpret_cast<glm::vec4 const*>(batchVec4In(n));
@@ -73,7 +74,8 @@ void batchTransform(benchmark::State& st) {
     }
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
 }
-void batchMul(benchmark::State& st) {
+template <class S>
+void batchMul(S& st) {
     std::size_t const n = static_cast<std::size_t>(st.range(0));
     glm::mat4 const* a = reinterpret_cast<glm::mat4 const*>(batchMat4A(n));
     glm::mat4 const* b = reinterpret_cast<glm::mat4 const*>(batchMat4B(n));
@@ -89,19 +91,19 @@ void batchMul(benchmark::State& st) {
 }  // namespace
 
 void registerGlm(std::vector<Case>& c) {
-    add(c, "mat4_mul", "glm", mat4Mul);
-    add(c, "mat4_inverse", "glm", mat4Inverse);
-    add(c, "mat4_mul_vec4", "glm", mat4MulVec4);
-    add(c, "mat3_mul", "glm", mat3Mul);
-    add(c, "mat3_inverse", "glm", mat3Inverse);
-    add(c, "mat3_mul_vec3", "glm", mat3MulVec3);
-    add(c, "normalize_vec3", "glm", normalizeVec3);
-    add(c, "cross", "glm", cross);
-    add(c, "lookAt", "glm", lookAt);
-    add(c, "perspective", "glm", perspective);
-    add(c, "arbRotate", "glm", arbRotate);
-    add(c, "batch_transform_vec4", "glm", batchTransform, true);
-    add(c, "batch_mul_mat4", "glm", batchMul, true);
+    add(c, "mat4_mul", "glm", BENCH_CASE(mat4Mul));
+    add(c, "mat4_inverse", "glm", BENCH_CASE(mat4Inverse));
+    add(c, "mat4_mul_vec4", "glm", BENCH_CASE(mat4MulVec4));
+    add(c, "mat3_mul", "glm", BENCH_CASE(mat3Mul));
+    add(c, "mat3_inverse", "glm", BENCH_CASE(mat3Inverse));
+    add(c, "mat3_mul_vec3", "glm", BENCH_CASE(mat3MulVec3));
+    add(c, "normalize_vec3", "glm", BENCH_CASE(normalizeVec3));
+    add(c, "cross", "glm", BENCH_CASE(cross));
+    add(c, "lookAt", "glm", BENCH_CASE(lookAt));
+    add(c, "perspective", "glm", BENCH_CASE(perspective));
+    add(c, "arbRotate", "glm", BENCH_CASE(arbRotate));
+    add(c, "batch_transform_vec4", "glm", BENCH_CASE(batchTransform), true);
+    add(c, "batch_mul_mat4", "glm", BENCH_CASE(batchMul), true);
 }
 
 }  // namespace bench

@@ -109,8 +109,8 @@ void addBatchSizes(benchmark::internal::Benchmark* b) {
 }
 
 void add(std::vector<Case>& cases, char const* op, char const* lib, void (*fn)(benchmark::State&),
-         bool batch) {
-    cases.push_back(Case{op, lib, fn, batch});
+         void (*block)(Block&), bool batch) {
+    cases.push_back(Case{op, lib, fn, block, batch});
 }
 
 }  // namespace bench
@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
     };
     std::stable_sort(cases.begin(), cases.end(),
                      [&](Case const& a, Case const& b) { return rank(a) < rank(b); });
+    for (int k = 1; k < argc; ++k)
+        if (std::strcmp(argv[k], "--paired") == 0) return bench::runPaired(cases, argc, argv);
     for (Case const& c : cases) {
         auto* b = benchmark::RegisterBenchmark((c.op + "/" + c.lib).c_str(), c.fn);
         if (c.batch) bench::addBatchSizes(b);

@@ -53,7 +53,8 @@ BENCH_SMALL(lookAt, mat4, tarn::lookAt(p.eye[i], p.center[i], p.up[i]))
 BENCH_SMALL(perspective, mat4, tarn::perspective(fovyDeg[i], aspects[i], nears[i], fars[i]))
 BENCH_SMALL(arbRotate, mat4, tarn::arbRotate(p.u[i], angles[i]))
 
-void batchTransform(benchmark::State& st) {
+template <class S>
+void batchTransform(S& st) {
     Pools const& p = pools();
     std::size_t const n = static_cast<std::size_t>(st.range(0));
     vec4 const* in = reinterpret_cast<vec4 const*>(batchVec4In(n));
@@ -67,7 +68,8 @@ void batchTransform(benchmark::State& st) {
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
 }
 // The single form in a loop: what the batch call saves.
-void batchTransformLoop(benchmark::State& st) {
+template <class S>
+void batchTransformLoop(S& st) {
     Pools const& p = pools();
     std::size_t const n = static_cast<std::size_t>(st.range(0));
     vec4 const* in = reinterpret_cast<vec4 const*>(batchVec4In(n));
@@ -81,7 +83,8 @@ void batchTransformLoop(benchmark::State& st) {
     }
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
 }
-void batchMul(benchmark::State& st) {
+template <class S>
+void batchMul(S& st) {
     std::size_t const n = static_cast<std::size_t>(st.range(0));
     mat4 const* a = reinterpret_cast<mat4 const*>(batchMat4A(n));
     mat4 const* b = reinterpret_cast<mat4 const*>(batchMat4B(n));
@@ -93,7 +96,8 @@ void batchMul(benchmark::State& st) {
     }
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
 }
-void batchMulLoop(benchmark::State& st) {
+template <class S>
+void batchMulLoop(S& st) {
     std::size_t const n = static_cast<std::size_t>(st.range(0));
     mat4 const* a = reinterpret_cast<mat4 const*>(batchMat4A(n));
     mat4 const* b = reinterpret_cast<mat4 const*>(batchMat4B(n));
@@ -112,21 +116,21 @@ void batchMulLoop(benchmark::State& st) {
 void registerTarnInline(std::vector<Case>& c);
 
 void registerTarn(std::vector<Case>& c) {
-    add(c, "mat4_mul", "tarn", mat4Mul);
-    add(c, "mat4_inverse", "tarn", mat4Inverse);
-    add(c, "mat4_mul_vec4", "tarn", mat4MulVec4);
-    add(c, "mat3_mul", "tarn", mat3Mul);
-    add(c, "mat3_inverse", "tarn", mat3Inverse);
-    add(c, "mat3_mul_vec3", "tarn", mat3MulVec3);
-    add(c, "normalize_vec3", "tarn", normalizeVec3);
-    add(c, "cross", "tarn", cross);
-    add(c, "lookAt", "tarn", lookAt);
-    add(c, "perspective", "tarn", perspective);
-    add(c, "arbRotate", "tarn", arbRotate);
-    add(c, "batch_transform_vec4", "tarn", batchTransform, true);
-    add(c, "batch_transform_vec4", "tarn_single", batchTransformLoop, true);
-    add(c, "batch_mul_mat4", "tarn", batchMul, true);
-    add(c, "batch_mul_mat4", "tarn_single", batchMulLoop, true);
+    add(c, "mat4_mul", "tarn", BENCH_CASE(mat4Mul));
+    add(c, "mat4_inverse", "tarn", BENCH_CASE(mat4Inverse));
+    add(c, "mat4_mul_vec4", "tarn", BENCH_CASE(mat4MulVec4));
+    add(c, "mat3_mul", "tarn", BENCH_CASE(mat3Mul));
+    add(c, "mat3_inverse", "tarn", BENCH_CASE(mat3Inverse));
+    add(c, "mat3_mul_vec3", "tarn", BENCH_CASE(mat3MulVec3));
+    add(c, "normalize_vec3", "tarn", BENCH_CASE(normalizeVec3));
+    add(c, "cross", "tarn", BENCH_CASE(cross));
+    add(c, "lookAt", "tarn", BENCH_CASE(lookAt));
+    add(c, "perspective", "tarn", BENCH_CASE(perspective));
+    add(c, "arbRotate", "tarn", BENCH_CASE(arbRotate));
+    add(c, "batch_transform_vec4", "tarn", BENCH_CASE(batchTransform), true);
+    add(c, "batch_transform_vec4", "tarn_single", BENCH_CASE(batchTransformLoop), true);
+    add(c, "batch_mul_mat4", "tarn", BENCH_CASE(batchMul), true);
+    add(c, "batch_mul_mat4", "tarn_single", BENCH_CASE(batchMulLoop), true);
     registerTarnInline(c);
 }
 

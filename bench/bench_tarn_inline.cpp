@@ -50,12 +50,12 @@ BENCH_SMALL(cross, vec3, tarn::cross(p.u[i], p.w[i]))
 
 void registerTarnInline(std::vector<Case>& c) {
 #if defined(TARN_VECTOR_UTILS_INLINE_FORMS)
-    add(c, "mat4_mul", "tarn_inline", mat4Mul);
-    add(c, "mat4_mul_vec4", "tarn_inline", mat4MulVec4);
-    add(c, "mat3_mul", "tarn_inline", mat3Mul);
-    add(c, "mat3_mul_vec3", "tarn_inline", mat3MulVec3);
-    add(c, "normalize_vec3", "tarn_inline", normalizeVec3);
-    add(c, "cross", "tarn_inline", cross);
+    add(c, "mat4_mul", "tarn_inline", BENCH_CASE(mat4Mul));
+    add(c, "mat4_mul_vec4", "tarn_inline", BENCH_CASE(mat4MulVec4));
+    add(c, "mat3_mul", "tarn_inline", BENCH_CASE(mat3Mul));
+    add(c, "mat3_mul_vec3", "tarn_inline", BENCH_CASE(mat3MulVec3));
+    add(c, "normalize_vec3", "tarn_inline", BENCH_CASE(normalizeVec3));
+    add(c, "cross", "tarn_inline", BENCH_CASE(cross));
 #else
     (void)c;
 #endif

@@ -33,8 +33,8 @@ struct Pair {
     float s, c;
 };
 
-template <std::vector<float> const& in>
-void tarnSinCos(benchmark::State& st) {
+template <class S, std::vector<float> const& in>
+void tarnSinCos(S& st) {
     std::size_t i = 0;
     for (auto _ : st) {
         Pair r;
@@ -44,8 +44,8 @@ void tarnSinCos(benchmark::State& st) {
     }
 }
 
-template <std::vector<float> const& in>
-void libcSinCos(benchmark::State& st) {
+template <class S, std::vector<float> const& in>
+void libcSinCos(S& st) {
     std::size_t i = 0;
     for (auto _ : st) {
         Pair r;
@@ -55,7 +55,8 @@ void libcSinCos(benchmark::State& st) {
     }
 }
 
-void tarnCot(benchmark::State& st) {
+template <class S>
+void tarnCot(S& st) {
     std::size_t i = 0;
     for (auto _ : st) {
         float r = tarn::detail::perspectiveF(gFov[i]);
@@ -64,7 +65,8 @@ void tarnCot(benchmark::State& st) {
     }
 }
 
-void libcCot(benchmark::State& st) {
+template <class S>
+void libcCot(S& st) {
     std::size_t i = 0;
     for (auto _ : st) {
         double const x = (3.141592653589793 * static_cast<double>(gFov[i])) / 360.0;
@@ -77,12 +79,12 @@ void libcCot(benchmark::State& st) {
 }  // namespace
 
 void registerTrig(std::vector<Case>& c) {
-    add(c, "sincos_2pi", "tarn", tarnSinCos<gSmall>);
-    add(c, "sincos_2pi", "libc", libcSinCos<gSmall>);
-    add(c, "sincos_1e6", "tarn", tarnSinCos<gWide>);
-    add(c, "sincos_1e6", "libc", libcSinCos<gWide>);
-    add(c, "perspective_f", "tarn", tarnCot);
-    add(c, "perspective_f", "libc", libcCot);
+    add(c, "sincos_2pi", "tarn", &tarnSinCos<benchmark::State, gSmall>, &tarnSinCos<Block, gSmall>);
+    add(c, "sincos_2pi", "libc", &libcSinCos<benchmark::State, gSmall>, &libcSinCos<Block, gSmall>);
+    add(c, "sincos_1e6", "tarn", &tarnSinCos<benchmark::State, gWide>, &tarnSinCos<Block, gWide>);
+    add(c, "sincos_1e6", "libc", &libcSinCos<benchmark::State, gWide>, &libcSinCos<Block, gWide>);
+    add(c, "perspective_f", "tarn", BENCH_CASE(tarnCot));
+    add(c, "perspective_f", "libc", BENCH_CASE(libcCot));
 }
 
 }  // namespace bench

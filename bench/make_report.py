@@ -34,13 +34,50 @@ HEADINGS = {
     "eigen": "Eigen", "cglm": "cglm inline", "cglm_call": "cglm glmc_",
 }
 BEGIN, END = "<!-- results:begin -->", "<!-- results:end -->"
+# A sample counts as taken on an idle core when its probes ran within this
+# factor of the run's 5th-percentile probe; a pair is idle when both are.
+IDLE_SLACK = 1.15
+INLINED_PEERS = ("glm", "eigen", "cglm")
+
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2] if values else None
+
+
+def load_paired(doc, names):
+    """The paired runner's samples: {(op, size): {lib: [sample, ...]}}.
+
+    A sample is idle when the mean of the probes before and after it is within
+    IDLE_SLACK of the probe's 5th percentile over the file (the core not shared
+    at that moment; the percentile rather than the minimum, which an
+    interrupted clock measurement can make too low)."""
+    samples = doc["samples"]
+    probes = sorted(sum(s["probe_cycles"]) / 2 for s in samples if min(s["probe_cycles"]) > 0)
+    fastest = probes[len(probes) // 20] if probes else 0.0
+    rows = {}
+    for s in samples:
+        if s["op"] not in names:
+            names.append(s["op"])
+        key = (s["op"], s["size"] if s["size"] >= 0 else None)
+        s["idle"] = bool(fastest) and sum(s["probe_cycles"]) / 2 <= fastest * IDLE_SLACK
+        s["ghz_mid"] = sum(s["ghz"]) / 2
+        s["cycles"] = s["ns"] * s["ghz_mid"]
+        rows.setdefault(key, {}).setdefault(s["lib"], []).append(s)
+    return rows, doc.get("context", {}), fastest
 
 
 def load(path, names):
     """{(op, size): {lib: ns}} and the benchmark context of one JSON file.
-    Appends each operation not yet in names, in the order of the file."""
+    Appends each operation not yet in names, in the order of the file.
+    The paired runner's file gives {(op, size): {lib: [samples]}} instead
+    (see load_paired) and the context gains "paired"."""
     with open(path) as f:
         doc = json.load(f)
+    if "samples" in doc:
+        rows, ctx, fastest = load_paired(doc, names)
+        ctx = dict(ctx, paired=True, fastest_probe=fastest)
+        return rows, ctx
     medians, singles = {}, {}
     for b in doc["benchmarks"]:
         name = b.get("run_name", b["name"])
@@ -126,6 +163,114 @@ def table(label, times, names):
     return "\n".join(out)
 
 
+def paired_ratio(row, a, b, idle=True):
+    """Median over repetitions of a's time / b's time in the same repetition,
+    over the pairs taken on an idle core (or, idle=False, the others), and the
+    number of pairs."""
+    by_rep = {s["rep"]: s for s in row.get(b, [])}
+    values = []
+    for s in row.get(a, []):
+        t = by_rep.get(s["rep"])
+        if t is None:
+            continue
+        both = s["idle"] and t["idle"]
+        if both == idle:
+            values.append(s["ns"] / t["ns"])
+    return median(values), len(values)
+
+
+def paired_median(samples, field="ns"):
+    """Median over the idle samples (over all, if fewer than three were idle)."""
+    idle = [s[field] for s in samples if s["idle"]]
+    return median(idle if len(idle) >= 3 else [s[field] for s in samples])
+
+
+def fastest(row, libs):
+    present = [lib for lib in libs if lib in row]
+    return min(present, key=lambda lib: paired_median(row[lib])) if present else None
+
+
+def peers(row):
+    return [lib for lib in row if lib not in OURS]
+
+
+def fmt_ratio(row, a, b):
+    """'0.93' (idle pairs), with the shared-core figure beside it when there were any."""
+    if a not in row or b is None or b not in row:
+        return ""
+    idle, n = paired_ratio(row, a, b, True)
+    shared, m = paired_ratio(row, a, b, False)
+    text = f"{idle:.2f}" if n else "–"
+    if m >= 3:
+        text += f" ({shared:.2f})"
+    return text
+
+
+def bound_cycles(bounds, key):
+    """Bound of this library's row in cycles (per call; per array in batch rows)."""
+    b = bounds.get(key[0])
+    if not b:
+        return None
+    if key[1] is not None:
+        return b.get("per_element") * key[1] if b.get("per_element") else None
+    return b.get("cycles")
+
+
+def paired_table(label, rows, names, bounds):
+    cols = columns(rows)
+    out = [f"**{label}** — median time per call (per whole array in the batch rows) on an idle "
+           "core; in brackets the median ratio to the fastest peer of the row, paired by "
+           "repetition. Ratio columns: idle-core pairs, and in brackets the pairs on a shared "
+           "core where there were three or more. The bound is what the library's own "
+           "operation order allows on this core (see below), at the clock measured by the probe.",
+           ""]
+    heads = [HEADINGS.get(c, c) for c in cols] + ["bound", "tarn / fastest peer",
+                                                  "inline forms / fastest inlined peer",
+                                                  "tarn / cglm glmc_", "tarn / bound"]
+    out.append("| operation | " + " | ".join(heads) + " |")
+    out.append("|---|" + "---:|" * len(heads))
+    for key in order(rows.keys(), names):
+        row = rows[key]
+        best = fastest(row, peers(row))
+        cells = []
+        for c in cols:
+            if c not in row:
+                cells.append("")
+                continue
+            text = fmt_time(paired_median(row[c]))
+            r, n = paired_ratio(row, c, best) if best else (None, 0)
+            if n:
+                text += f" ({r:.2f})"
+            if c == best:
+                text = f"**{text}**"
+            cells.append(text)
+        cyc = bound_cycles(bounds, key)
+        ghz = paired_median(row["tarn"], "ghz_mid") if "tarn" in row else None
+        if cyc and ghz:
+            cells.append(f"{fmt_time(cyc / ghz)} ({cyc:.0f} cycles)")
+            measured = paired_median(row["tarn"], "cycles")
+            over_bound = f"{measured / cyc:.2f}"
+        else:
+            cells.append("")
+            over_bound = ""
+        cells.append(fmt_ratio(row, "tarn", best))
+        cells.append(fmt_ratio(row, "tarn_inline", fastest(row, INLINED_PEERS)))
+        cells.append(fmt_ratio(row, "tarn", "cglm_call"))
+        cells.append(over_bound)
+        out.append(f"| {key[0]}{size_label(key[1])} | " + " | ".join(cells) + " |")
+    return "\n".join(out)
+
+
+def tarn_ratio(times, key, paired):
+    row = times.get(key)
+    if not row or "tarn" not in row:
+        return 0.0
+    if paired:
+        r, n = paired_ratio(row, "tarn", fastest(row, peers(row)))
+        return r if n else 0.0
+    return ratios(row)[1].get("tarn") or 0.0
+
+
 def chart(runs, names, path):
     import matplotlib
     matplotlib.use("Agg")
@@ -135,8 +280,8 @@ def chart(runs, names, path):
     labels = [f"{op}{size_label(size)}" for op, size in keys]
     fig, ax = plt.subplots(figsize=(7.5, 0.28 * len(keys) + 1.2), dpi=80)
     height = 0.8 / len(runs)
-    for i, (label, times, _, _) in enumerate(runs):
-        values = [ratios(times[k])[1].get("tarn") or 0.0 if k in times else 0.0 for k in keys]
+    for i, (label, times, ctx, _) in enumerate(runs):
+        values = [tarn_ratio(times, k, ctx.get("paired")) for k in keys]
         ys = [j + i * height for j in range(len(keys))]
         ax.barh(ys, values, height=height, label=label)
     ax.axvline(1.0, color="black", linewidth=0.8)
@@ -240,6 +385,8 @@ def main():
     p.add_argument("--markdown", help="write the tables here")
     p.add_argument("--chart", help="write the PNG chart here")
     p.add_argument("--readme", help="replace the results section of this Markdown file")
+    p.add_argument("--bounds", help="JSON of the library's bound per row, in cycles "
+                   "(bench/bounds.json); shown beside paired runs")
     p.add_argument("--machine", default="",
                    help="machine line printed above the tables (default: detected)")
     args = p.parse_args()
@@ -258,6 +405,12 @@ def main():
             t, ctx = load(one, names)
             if not t:
                 sys.exit(f"{one}: no benchmark results")
+            if ctx.get("paired"):
+                if len(path.split(",")) > 1:
+                    sys.exit(f"--run {run_arg!r}: a paired run is one file (its repetitions "
+                             "are already interleaved)")
+                times = t
+                break
             for key, row in t.items():
                 best = times.setdefault(key, {})
                 for lib, ns in row.items():
@@ -267,8 +420,15 @@ def main():
     ctx = runs[0][2]
     machine = args.machine or machine_line(runs)
     text = [f"Machine: {machine}. Measured {ctx.get('date', '?')[:10]}.", ""]
-    for label, times, _, _ in runs:
-        text += [table(label, times, names), ""]
+    bounds = {}
+    if args.bounds:
+        with open(args.bounds) as f:
+            bounds = {k: v for k, v in json.load(f).items() if not k.startswith("_")}
+    for label, times, run_ctx, _ in runs:
+        if run_ctx.get("paired"):
+            text += [paired_table(label, times, names, bounds), ""]
+        else:
+            text += [table(label, times, names), ""]
     md = "\n".join(text)
     if args.markdown:
         with open(args.markdown, "w") as f:

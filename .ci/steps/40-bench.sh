@@ -59,6 +59,16 @@ for simd in ON OFF; do
             --markdown "$out/report.md" --chart "$out/report.png"
         test -s "$out/report.md" && test -s "$out/report.png"
         head -n 1 "$out/report.md"
+        echo "--- paired runner smoke run (two rounds, short blocks) and its report"
+        start=$SECONDS
+        "$dir/bench/tarn_vector_utils_bench" --paired --paired_reps=2 --paired_block_us=20 \
+            --paired_max_size=1024 --paired_out="$out/paired.json" >"$out/paired.txt"
+        rows=$(wc -l <"$out/paired.txt")
+        echo "$rows rows ran ($((SECONDS - start)) s)"
+        [ "$rows" -ge 18 ]
+        /usr/bin/python3 bench/make_report.py --run="paired=$out/paired.json" \
+            --bounds bench/bounds.json --markdown "$out/paired.md" --chart "$out/paired.png"
+        grep -q '^| mat4_mul |' "$out/paired.md" && test -s "$out/paired.png"
     fi
 done
 echo "bench step passed ($SECONDS s)"
