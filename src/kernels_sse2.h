@@ -58,15 +58,25 @@ inline __m128 fromVec4(vec4 const& v) {
     std::memcpy(&zw, &v.z, sizeof zw);
     return _mm_castpd_ps(_mm_unpacklo_pd(_mm_set_sd(xy), _mm_set_sd(zw)));
 }
+// Lane pairs moved as doubles, with no array in between: the x86-64 calling
+// convention returns a vec3 as (x, y) in one register and z in another, and a
+// local float array would be given 32- or 64-byte alignment when the library
+// is compiled for AVX or AVX-512, costing each public function a stack
+// realignment.
 inline vec3 toVec3(__m128 v) {
-    float t[4];
-    _mm_storeu_ps(t, v);
-    return vec3(t[0], t[1], t[2]);
+    double const xy = _mm_cvtsd_f64(_mm_castps_pd(v));
+    vec3 r;
+    std::memcpy(&r.x, &xy, sizeof xy);
+    r.z = _mm_cvtss_f32(_mm_movehl_ps(v, v));
+    return r;
 }
 inline vec4 toVec4(__m128 v) {
-    float t[4];
-    _mm_storeu_ps(t, v);
-    return vec4(t[0], t[1], t[2], t[3]);
+    double const xy = _mm_cvtsd_f64(_mm_castps_pd(v));
+    double const zw = _mm_cvtsd_f64(_mm_castps_pd(_mm_movehl_ps(v, v)));
+    vec4 r;
+    std::memcpy(&r.x, &xy, sizeof xy);
+    std::memcpy(&r.z, &zw, sizeof zw);
+    return r;
 }
 
 // The sign bits of lanes 1 and 3, and of lanes 0 and 2.
