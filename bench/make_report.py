@@ -212,7 +212,9 @@ def bound_cycles(bounds, key):
     if not b:
         return None
     if key[1] is not None:
-        return b.get("per_element") * key[1] if b.get("per_element") else None
+        if not b.get("per_element") or key[1] not in b.get("sizes", [key[1]]):
+            return None
+        return b["per_element"] * key[1]
     return b.get("cycles")
 
 

@@ -58,17 +58,14 @@ inline __m128 fromVec4(vec4 const& v) {
     std::memcpy(&zw, &v.z, sizeof zw);
     return _mm_castpd_ps(_mm_unpacklo_pd(_mm_set_sd(xy), _mm_set_sd(zw)));
 }
-// Lane pairs moved as doubles, with no array in between: the x86-64 calling
-// convention returns a vec3 as (x, y) in one register and z in another, and a
-// local float array would be given 32- or 64-byte alignment when the library
-// is compiled for AVX or AVX-512, costing each public function a stack
-// realignment.
+// Results leave a register lane by lane, with no array in between: a local
+// float array gets 32- or 64-byte alignment when the library is compiled for
+// AVX or AVX-512 (a stack realignment per call), and a vec3 built from the
+// lanes is returned as x86-64 returns it, (x, y) in one register and z in
+// another, without a trip through memory.
 inline vec3 toVec3(__m128 v) {
-    double const xy = _mm_cvtsd_f64(_mm_castps_pd(v));
-    vec3 r;
-    std::memcpy(&r.x, &xy, sizeof xy);
-    r.z = _mm_cvtss_f32(_mm_movehl_ps(v, v));
-    return r;
+    return vec3(_mm_cvtss_f32(v), _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)),
+                _mm_cvtss_f32(_mm_movehl_ps(v, v)));
 }
 inline vec4 toVec4(__m128 v) {
     double const xy = _mm_cvtsd_f64(_mm_castps_pd(v));
