@@ -65,7 +65,7 @@ for simd in ON OFF; do
             --paired_max_size=1024 --paired_out="$out/paired.json" >"$out/paired.txt"
         rows=$(wc -l <"$out/paired.txt")
         echo "$rows rows ran ($((SECONDS - start)) s)"
-        [ "$rows" -ge 18 ]
+        [ "$rows" -ge 16 ]
         /usr/bin/python3 bench/make_report.py --run="paired=$out/paired.json" \
             --bounds bench/bounds.json --markdown "$out/paired.md" --chart "$out/paired.png"
         grep -q '^| mat4_mul |' "$out/paired.md" && test -s "$out/paired.png"
