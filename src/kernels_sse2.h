@@ -58,22 +58,15 @@ inline __m128 fromVec4(vec4 const& v) {
     std::memcpy(&zw, &v.z, sizeof zw);
     return _mm_castpd_ps(_mm_unpacklo_pd(_mm_set_sd(xy), _mm_set_sd(zw)));
 }
-// Results leave a register lane by lane, with no array in between: a local
-// float array gets 32- or 64-byte alignment when the library is compiled for
-// AVX or AVX-512 (a stack realignment per call), and a vec3 built from the
-// lanes is returned as x86-64 returns it, (x, y) in one register and z in
-// another, without a trip through memory.
 inline vec3 toVec3(__m128 v) {
-    return vec3(_mm_cvtss_f32(v), _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)),
-                _mm_cvtss_f32(_mm_movehl_ps(v, v)));
+    float t[4];
+    _mm_storeu_ps(t, v);
+    return vec3(t[0], t[1], t[2]);
 }
 inline vec4 toVec4(__m128 v) {
-    double const xy = _mm_cvtsd_f64(_mm_castps_pd(v));
-    double const zw = _mm_cvtsd_f64(_mm_castps_pd(_mm_movehl_ps(v, v)));
-    vec4 r;
-    std::memcpy(&r.x, &xy, sizeof xy);
-    std::memcpy(&r.z, &zw, sizeof zw);
-    return r;
+    float t[4];
+    _mm_storeu_ps(t, v);
+    return vec4(t[0], t[1], t[2], t[3]);
 }
 
 // The sign bits of lanes 1 and 3, and of lanes 0 and 2.

@@ -436,16 +436,9 @@ mat4 mat4::operator*(mat4 const& o) const {
     return columnMajorMode() ? TARN_VU_KERNEL(mul4, *this, o) : TARN_VU_KERNEL(mul4, o, *this);
 }
 
-// The row-major branch of a matrix-vector product is a call taking the
-// caller's own arguments, so it is a tail call and the column-major branch
-// returns its vector from registers (a branch merging with a call's result
-// went through a stack slot: a store and two reloads per call).
-TARN_VU_NOINLINE vec4 mulVec4RowMajor(mat4 const& m, vec4 const& v) {
-    return TARN_VU_KERNEL(mulVec4, transposed(m), v);
-}
 vec4 mat4::operator*(vec4 const& v) const {
-    if (__builtin_expect(!columnMajorMode(), 0)) return mulVec4RowMajor(*this, v);
-    return TARN_VU_KERNEL(mulVec4, *this, v);
+    return onColumnMajor(*this, columnMajorMode(),
+                         [&](mat4 const& m) { return TARN_VU_KERNEL(mulVec4, m, v); });
 }
 
 mat3 mat3::operator+(mat3 const& o) const {
@@ -458,12 +451,9 @@ mat3 mat3::operator*(mat3 const& o) const {
     return columnMajorMode() ? TARN_VU_KERNEL(mul3, *this, o) : TARN_VU_KERNEL(mul3, o, *this);
 }
 
-TARN_VU_NOINLINE vec3 mulVec3RowMajor(mat3 const& m, vec3 const& v) {
-    return TARN_VU_KERNEL(mulVec3, transposed(m), v);
-}
 vec3 mat3::operator*(vec3 const& v) const {
-    if (__builtin_expect(!columnMajorMode(), 0)) return mulVec3RowMajor(*this, v);
-    return TARN_VU_KERNEL(mulVec3, *this, v);
+    return onColumnMajor(*this, columnMajorMode(),
+                         [&](mat3 const& m) { return TARN_VU_KERNEL(mulVec3, m, v); });
 }
 
 void setAutomaticTranspose(bool const& on) { _automaticTranspose = on; }
