@@ -122,9 +122,9 @@ TARN_VU_AVX2 inline __m128 normalizeWide(__m128 v) {
     return _mm_div_ps(v, _mm_sqrt_ps(s));
 }
 
-// R * T(-eye), as the SSE2 twin computes it (multiplications by 1 dropped,
-// those by 0 and additions of +0 kept), with the first length formed from
-// broadcast components and the lanes 3 of the basis never read.
+// R * T(-eye), with the first length formed from broadcast components and
+// the lanes 3 of the basis never read. Column 3 is the reference's sum
+// (multiplications by 1 dropped); columns 0..2 are shown below.
 TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
     float const* const e = &eye.x;
     float const* const ce = &center.x;
@@ -145,11 +145,24 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
     __m128 const R2 = _mm_movelh_ps(xy23, z23);
     __m128 const e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
     __m128 const neg = _mm_set1_ps(-0.0f);
-    __m128 const z0 = _mm_mul_ps(R0, zero), z1 = _mm_mul_ps(R1, zero), z2 = _mm_mul_ps(R2, zero);
+    // Column j < 3, lane i, is the sum of r_j, 0 r_k, 0 r_l and +0 for row i
+    // of R (r = x, y, z or the zero row; r_k, r_l its other two elements):
+    // r_j, a -0 made +0, when r_k and r_l are finite, NaN when one is not.
+    // That is r_j + f_i, with f_i = ((r_0 - r_0) + (r_1 - r_1)) + (r_2 - r_2)
+    // +0 for a finite row and NaN otherwise, except for r_j = +-inf beside two
+    // finite elements, which no row has. A normalised v / n has finite
+    // elements only if n is finite and not 0 (n = 0 makes each element inf or
+    // NaN, n = inf each 0 or NaN), and then each is below 2 in size (a square
+    // rounded in the subnormal range keeps a third of its value or is below
+    // half the least square sum that is not 0). So y = z x x is finite when z
+    // and x are. Otherwise a NaN z_k or x_k makes the two elements of y other
+    // than y_k NaN, and an inf without a NaN in z or x means all three of its
+    // elements are inf, which leaves no element of y finite.
+    __m128 const f = _mm_add_ps(_mm_add_ps(_mm_sub_ps(R0, R0), _mm_sub_ps(R1, R1)), _mm_sub_ps(R2, R2));
     mat4 r;
-    _mm_storeu_ps(r.data, _mm_add_ps(_mm_add_ps(_mm_add_ps(R0, z1), z2), zero));
-    _mm_storeu_ps(r.data + 4, _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, R1), z2), zero));
-    _mm_storeu_ps(r.data + 8, _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), R2), zero));
+    _mm_storeu_ps(r.data, _mm_add_ps(R0, f));
+    _mm_storeu_ps(r.data + 4, _mm_add_ps(R1, f));
+    _mm_storeu_ps(r.data + 8, _mm_add_ps(R2, f));
     _mm_storeu_ps(r.data + 12,
                   _mm_add_ps(sse2::combine3(R0, R1, R2, _mm_xor_ps(ex, neg), _mm_xor_ps(ey, neg),
                                             _mm_xor_ps(ez, neg)),
@@ -184,8 +197,11 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
 // - Column 3 of P B is ((P0 0 + P1 0) + P2 0) + P3; its other terms are +-0 or
 //   NaN (and 1 in lane 3), so P3 can go second as well, the same sum as
 //   column 2 with the other half of each operand.
-// - z is (u - u) + (v - v) + (w - w) on lane-3-cleared u, v, w: x - x is +0
-//   for a finite x and NaN otherwise, the same as (0 u + 0 v) + 0 w plus +0.
+// - z is t - t for t = (u + v) + w on lane-3-cleared u, v, w: x - x is +0
+//   for a finite x and NaN otherwise, and t is finite exactly when u, v and w
+//   are (u and v are normalised vectors, each element below 2 in size when
+//   finite, so |w| < 8 and the sum cannot overflow; an inf or NaN term makes
+//   the sum inf or NaN): the same as ((0 u + 0 v) + 0 w) + 0.
 TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
     if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
     float const* const p = &axis.x;
@@ -203,9 +219,12 @@ TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
     __m128 const uu = _mm_mul_ps(u, u);
     __m256 const n2 = _mm256_sqrt_ps(
         _mm256_add_ps(_mm256_broadcastss_ps(uu), _mm256_broadcastss_ps(_mm_movehdup_ps(uu))));
-    __m128 const cz = sse2::crossPs(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), um);  // lane 3 is +0
     __m256 const U = _mm256_set_m128(um, um);
-    __m256 const v = _mm256_and_ps(_mm256_div_ps(_mm256_set_m128(cz, cz), n2), maskXyz8());
+    // z x u in each half, as crossPs computes it: lane 3 is 0 0 - 0 0 = +0.
+    __m256 const ez = _mm256_setr_ps(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    __m256 const t = _mm256_sub_ps(_mm256_mul_ps(ez, _mm256_permute_ps(U, 0xc9)),
+                                   _mm256_mul_ps(_mm256_permute_ps(ez, 0xc9), U));
+    __m256 const v = _mm256_and_ps(_mm256_div_ps(_mm256_permute_ps(t, 0xc9), n2), maskXyz8());
     // w = u x v, each half: lane 3 is 0 0 - 0 0 = +0.
     __m256 const w = _mm256_sub_ps(_mm256_mul_ps(_mm256_permute_ps(U, 0xc9), _mm256_permute_ps(v, 0xd2)),
                                    _mm256_mul_ps(_mm256_permute_ps(U, 0xd2), _mm256_permute_ps(v, 0xc9)));
@@ -213,7 +232,8 @@ TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
     __m256 const NS = _mm256_xor_ps(S, _mm256_set1_ps(-0.0f));
     __m256 const P1 = _mm256_add_ps(_mm256_mul_ps(v, C), _mm256_mul_ps(w, S));
     __m256 const P2 = _mm256_add_ps(_mm256_mul_ps(v, NS), _mm256_mul_ps(w, C));
-    __m256 const z = _mm256_add_ps(_mm256_add_ps(_mm256_sub_ps(U, U), _mm256_sub_ps(v, v)), _mm256_sub_ps(w, w));
+    __m256 const uvw = _mm256_add_ps(_mm256_add_ps(U, v), w);
+    __m256 const z = _mm256_sub_ps(uvw, uvw);
     __m256 const z23 = _mm256_or_ps(z, _mm256_setr_ps(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f));
     // Columns (0, 1) and (2, 3): B(k, j) is lane j of row k, and lane 3 of
     // each row is the 0 of column 3.
