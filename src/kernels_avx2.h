@@ -100,9 +100,9 @@ TARN_VU_AVX2 inline __m128 load3With(float const* p, __m128 zSplat) {
     std::memcpy(&xy, p, sizeof xy);
     return _mm_blend_ps(_mm_castpd_ps(_mm_set_sd(xy)), zSplat, 0x4);
 }
-// Both halves: lane k of the low half of a in every lane of the low half,
-// lane k + 1 of the high half in every lane of the high half. Lane 3 of a
-// (low or high) is where a zero comes from.
+// Lane lo of the low half of a in every lane of the low half, lane hi of the
+// high half in every lane of the high half. Lane 3 of a lane-3-cleared a is
+// where a zero comes from.
 TARN_VU_AVX2 inline __m256 splatPair(__m256 a, int lo, int hi) {
     return _mm256_permutevar_ps(a, _mm256_setr_epi32(lo, lo, lo, lo, hi, hi, hi, hi));
 }
@@ -128,7 +128,8 @@ TARN_VU_AVX2 inline __m128 normalizeWide(__m128 v) {
 TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
     float const* const e = &eye.x;
     float const* const ce = &center.x;
-    __m128 const ex = _mm_broadcast_ss(e), ey = _mm_broadcast_ss(e + 1), ez = _mm_broadcast_ss(e + 2);
+    __m128 const ex = _mm_broadcast_ss(e), ey = _mm_broadcast_ss(e + 1);
+    __m128 const ez = _mm_broadcast_ss(e + 2);
     __m128 const dx = _mm_sub_ps(ex, _mm_broadcast_ss(ce));
     __m128 const dy = _mm_sub_ps(ey, _mm_broadcast_ss(ce + 1));
     __m128 const dz = _mm_sub_ps(ez, _mm_broadcast_ss(ce + 2));
@@ -158,7 +159,8 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
     // and x are. Otherwise a NaN z_k or x_k makes the two elements of y other
     // than y_k NaN, and an inf without a NaN in z or x means all three of its
     // elements are inf, which leaves no element of y finite.
-    __m128 const f = _mm_add_ps(_mm_add_ps(_mm_sub_ps(R0, R0), _mm_sub_ps(R1, R1)), _mm_sub_ps(R2, R2));
+    __m128 const f =
+        _mm_add_ps(_mm_add_ps(_mm_sub_ps(R0, R0), _mm_sub_ps(R1, R1)), _mm_sub_ps(R2, R2));
     mat4 r;
     _mm_storeu_ps(r.data, _mm_add_ps(R0, f));
     _mm_storeu_ps(r.data + 4, _mm_add_ps(R1, f));
@@ -209,13 +211,14 @@ TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
     __m128 const n1 = _mm_sqrt_ps(
         _mm_add_ps(_mm_add_ps(_mm_mul_ps(X, X), _mm_mul_ps(Y, Y)), _mm_mul_ps(Z, Z)));
     __m128 const u = _mm_div_ps(load3With(p, Z), n1);
-    __m128 const um = _mm_and_ps(u, _mm256_castps256_ps128(maskXyz8()));
     // The sine and cosine do not need the axis. Called here, once the first
     // division is under way, the call overlaps the rest of the basis and the
     // previous call's chain best (before the first square root it cost this
     // path a third more time per call, after the second square root a fifth).
+    // Only u lives across it: the rest is formed after.
     float s, c;
     ref::sinCos(angle, s, c);
+    __m128 const um = _mm_and_ps(u, _mm256_castps256_ps128(maskXyz8()));
     __m128 const uu = _mm_mul_ps(u, u);
     __m256 const n2 = _mm256_sqrt_ps(
         _mm256_add_ps(_mm256_broadcastss_ps(uu), _mm256_broadcastss_ps(_mm_movehdup_ps(uu))));
@@ -226,22 +229,26 @@ TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
                                    _mm256_mul_ps(_mm256_permute_ps(ez, 0xc9), U));
     __m256 const v = _mm256_and_ps(_mm256_div_ps(_mm256_permute_ps(t, 0xc9), n2), maskXyz8());
     // w = u x v, each half: lane 3 is 0 0 - 0 0 = +0.
-    __m256 const w = _mm256_sub_ps(_mm256_mul_ps(_mm256_permute_ps(U, 0xc9), _mm256_permute_ps(v, 0xd2)),
-                                   _mm256_mul_ps(_mm256_permute_ps(U, 0xd2), _mm256_permute_ps(v, 0xc9)));
+    __m256 const w =
+        _mm256_sub_ps(_mm256_mul_ps(_mm256_permute_ps(U, 0xc9), _mm256_permute_ps(v, 0xd2)),
+                      _mm256_mul_ps(_mm256_permute_ps(U, 0xd2), _mm256_permute_ps(v, 0xc9)));
     __m256 const C = _mm256_broadcast_ss(&c), S = _mm256_broadcast_ss(&s);
     __m256 const NS = _mm256_xor_ps(S, _mm256_set1_ps(-0.0f));
     __m256 const P1 = _mm256_add_ps(_mm256_mul_ps(v, C), _mm256_mul_ps(w, S));
     __m256 const P2 = _mm256_add_ps(_mm256_mul_ps(v, NS), _mm256_mul_ps(w, C));
     __m256 const uvw = _mm256_add_ps(_mm256_add_ps(U, v), w);
     __m256 const z = _mm256_sub_ps(uvw, uvw);
-    __m256 const z23 = _mm256_or_ps(z, _mm256_setr_ps(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f));
+    __m256 const z23 =
+        _mm256_or_ps(z, _mm256_setr_ps(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f));
     // Columns (0, 1) and (2, 3): B(k, j) is lane j of row k, and lane 3 of
     // each row is the 0 of column 3.
     __m256 const r01 = _mm256_add_ps(
-        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(U, splatPair(U, 0, 1)), z), _mm256_mul_ps(P1, splatPair(v, 0, 1))),
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(U, splatPair(U, 0, 1)), z),
+                      _mm256_mul_ps(P1, splatPair(v, 0, 1))),
         _mm256_mul_ps(P2, splatPair(w, 0, 1)));
     __m256 const r23 = _mm256_add_ps(
-        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(U, splatPair(U, 2, 3)), z23), _mm256_mul_ps(P1, splatPair(v, 2, 3))),
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(U, splatPair(U, 2, 3)), z23),
+                      _mm256_mul_ps(P1, splatPair(v, 2, 3))),
         _mm256_mul_ps(P2, splatPair(w, 2, 3)));
     mat4 r;
     _mm256_storeu_ps(r.data, r01);
