@@ -86,6 +86,176 @@ TARN_VU_AVX2 inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, 
     if (i < n) store(out[i].data, product4(a[i].data, b[i].data));
 }
 
+// ---------------------------------------------------------------------------
+// Builders
+// ---------------------------------------------------------------------------
+
+// Lanes 0..2 kept, lane 3 cleared, in both halves.
+TARN_VU_AVX2 inline __m256 maskXyz8() {
+    return _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
+}
+// (p[0], p[1], p[2], 0), given p[2] already broadcast. Reads three floats.
+TARN_VU_AVX2 inline __m128 load3With(float const* p, __m128 zSplat) {
+    double xy;
+    std::memcpy(&xy, p, sizeof xy);
+    return _mm_blend_ps(_mm_castpd_ps(_mm_set_sd(xy)), zSplat, 0x4);
+}
+// Lane lo of the low half of a in every lane of the low half, lane hi of the
+// high half in every lane of the high half. Lane 3 of a lane-3-cleared a is
+// where a zero comes from.
+TARN_VU_AVX2 inline __m256 splatPair(__m256 a, int lo, int hi) {
+    return _mm256_permutevar_ps(a, _mm256_setr_epi32(lo, lo, lo, lo, hi, hi, hi, hi));
+}
+
+// a x b as a.yzx b.zxy - a.zxy b.yzx: the products of the reference formula,
+// one shuffle of b deep.
+TARN_VU_AVX2 inline __m128 crossShallow(__m128 a, __m128 b) {
+    return _mm_sub_ps(_mm_mul_ps(_mm_permute_ps(a, 0xc9), _mm_permute_ps(b, 0xd2)),
+                      _mm_mul_ps(_mm_permute_ps(a, 0xd2), _mm_permute_ps(b, 0xc9)));
+}
+// v / norm(v) for v in lanes 0..2 (lane 3 ignored): the sum of squares is
+// formed in every lane, so the square root needs no broadcast after it.
+TARN_VU_AVX2 inline __m128 normalizeWide(__m128 v) {
+    __m128 const q = _mm_mul_ps(v, v);
+    __m128 const s = _mm_add_ps(_mm_add_ps(_mm_permute_ps(q, 0x00), _mm_permute_ps(q, 0x55)),
+                                _mm_permute_ps(q, 0xaa));
+    return _mm_div_ps(v, _mm_sqrt_ps(s));
+}
+
+// R * T(-eye), with the first length formed from broadcast components and
+// the lanes 3 of the basis never read. Column 3 is the reference's sum
+// (multiplications by 1 dropped); columns 0..2 are shown below.
+TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
+    float const* const e = &eye.x;
+    float const* const ce = &center.x;
+    __m128 const ex = _mm_broadcast_ss(e), ey = _mm_broadcast_ss(e + 1);
+    __m128 const ez = _mm_broadcast_ss(e + 2);
+    __m128 const dx = _mm_sub_ps(ex, _mm_broadcast_ss(ce));
+    __m128 const dy = _mm_sub_ps(ey, _mm_broadcast_ss(ce + 1));
+    __m128 const dz = _mm_sub_ps(ez, _mm_broadcast_ss(ce + 2));
+    __m128 const n1 = _mm_sqrt_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
+    __m128 const zAxis = _mm_div_ps(_mm_blend_ps(_mm_blend_ps(dx, dy, 0x2), dz, 0x4), n1);
+    __m128 const xAxis = normalizeWide(crossShallow(sse2::fromVec3(up), zAxis));
+    __m128 const yAxis = crossShallow(zAxis, xAxis);
+    // The columns of R: (x_k, y_k, z_k, 0).
+    __m128 const zero = _mm_setzero_ps();
+    __m128 const xy01 = _mm_unpacklo_ps(xAxis, yAxis), xy23 = _mm_unpackhi_ps(xAxis, yAxis);
+    __m128 const z01 = _mm_unpacklo_ps(zAxis, zero), z23 = _mm_unpackhi_ps(zAxis, zero);
+    __m128 const R0 = _mm_movelh_ps(xy01, z01), R1 = _mm_movehl_ps(z01, xy01);
+    __m128 const R2 = _mm_movelh_ps(xy23, z23);
+    __m128 const e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    __m128 const neg = _mm_set1_ps(-0.0f);
+    // Column j < 3, lane i, is the sum of r_j, 0 r_k, 0 r_l and +0 for row i
+    // of R (r = x, y, z or the zero row; r_k, r_l its other two elements):
+    // r_j, a -0 made +0, when r_k and r_l are finite, NaN when one is not.
+    // That is r_j + f_i, with f_i = ((r_0 - r_0) + (r_1 - r_1)) + (r_2 - r_2)
+    // +0 for a finite row and NaN otherwise, except for r_j = +-inf beside two
+    // finite elements, which no row has. A normalised v / n has finite
+    // elements only if n is finite and not 0 (n = 0 makes each element inf or
+    // NaN, n = inf each 0 or NaN), and then each is below 2 in size (a square
+    // rounded in the subnormal range keeps a third of its value or is below
+    // half the least square sum that is not 0). So y = z x x is finite when z
+    // and x are. Otherwise a NaN z_k or x_k makes the two elements of y other
+    // than y_k NaN, and an inf without a NaN in z or x means all three of its
+    // elements are inf, which leaves no element of y finite.
+    __m128 const f =
+        _mm_add_ps(_mm_add_ps(_mm_sub_ps(R0, R0), _mm_sub_ps(R1, R1)), _mm_sub_ps(R2, R2));
+    mat4 r;
+    _mm_storeu_ps(r.data, _mm_add_ps(R0, f));
+    _mm_storeu_ps(r.data + 4, _mm_add_ps(R1, f));
+    _mm_storeu_ps(r.data + 8, _mm_add_ps(R2, f));
+    _mm_storeu_ps(r.data + 12,
+                  _mm_add_ps(sse2::combine3(R0, R1, R2, _mm_xor_ps(ex, neg), _mm_xor_ps(ey, neg),
+                                            _mm_xor_ps(ez, neg)),
+                             e3));
+    return r;
+}
+
+// (transpose(B) Rx(angle)) B, with B's rows the basis u, v, w; column-major.
+//
+// The same operations as the reference's on every element that can change a
+// result bit; what is left out or moved is shown here.
+// - v = normalize(z x u). The squared length of z x u,
+//   ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when uz
+//   is finite (a square does not see the sign of a zero; the last term is +0
+//   and the sum is never -0), and it is NaN when ux or uy is not finite. Past
+//   the z test, uz is not finite with ux, uy finite only for |az| = inf: then
+//   u = (+-0, +-0, NaN), z x u = (NaN, NaN, +-0) and the length ux^2 + uy^2
+//   is 0, so v is NaN in every lane, as the reference's NaN length makes it.
+//   So the length is ux^2 + uy^2, with nothing to wait for but u.
+// - P = transpose(B) Rx has the columns u, c v + s w, (-s) v + c w and a
+//   column 3 that is +0 or NaN in lanes 0..2 (NaN where u, v or w is not
+//   finite) and 1 in lane 3; the terms 0 times u, v or w, and times 1, are
+//   left out. Element (i, j) of P B ends, in the reference, with the addition
+//   of P(i, 3) B(3, j): for j < 3 that is z_i = +0 or NaN, and it makes the
+//   element NaN where a left-out term would have, and turns -0 into +0, so
+//   the left-out terms (which differ from the kept ones only by the sign of a
+//   zero) cannot change a bit.
+// - z_i is added second rather than last. A sum to which +0 is added is never
+//   -0 wherever the +0 goes (a left-to-right sum is -0 only when every term
+//   is), its value does not depend on where, and a NaN is a NaN anywhere, so
+//   the bits are the same; it no longer waits for the last product.
+// - Column 3 of P B is ((P0 0 + P1 0) + P2 0) + P3; its other terms are +-0 or
+//   NaN (and 1 in lane 3), so P3 can go second as well, the same sum as
+//   column 2 with the other half of each operand.
+// - z is t - t for t = (u + v) + w on lane-3-cleared u, v, w: x - x is +0
+//   for a finite x and NaN otherwise, and t is finite exactly when u, v and w
+//   are (u and v are normalised vectors, each element below 2 in size when
+//   finite, so |w| < 8 and the sum cannot overflow; an inf or NaN term makes
+//   the sum inf or NaN): the same as ((0 u + 0 v) + 0 w) + 0.
+TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
+    if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
+    float const* const p = &axis.x;
+    __m128 const X = _mm_broadcast_ss(p), Y = _mm_broadcast_ss(p + 1), Z = _mm_broadcast_ss(p + 2);
+    __m128 const n1 = _mm_sqrt_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(X, X), _mm_mul_ps(Y, Y)), _mm_mul_ps(Z, Z)));
+    __m128 const u = _mm_div_ps(load3With(p, Z), n1);
+    // The sine and cosine do not need the axis. Called here, once the first
+    // division is under way, the call overlaps the rest of the basis and the
+    // previous call's chain best (before the first square root it cost this
+    // path a third more time per call, after the second square root a fifth).
+    // Only u lives across it: the rest is formed after.
+    float s, c;
+    ref::sinCos(angle, s, c);
+    __m128 const um = _mm_and_ps(u, _mm256_castps256_ps128(maskXyz8()));
+    __m128 const uu = _mm_mul_ps(u, u);
+    __m256 const n2 = _mm256_sqrt_ps(
+        _mm256_add_ps(_mm256_broadcastss_ps(uu), _mm256_broadcastss_ps(_mm_movehdup_ps(uu))));
+    __m256 const U = _mm256_set_m128(um, um);
+    // z x u in each half, as crossPs computes it: lane 3 is 0 0 - 0 0 = +0.
+    __m256 const ez = _mm256_setr_ps(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    __m256 const t = _mm256_sub_ps(_mm256_mul_ps(ez, _mm256_permute_ps(U, 0xc9)),
+                                   _mm256_mul_ps(_mm256_permute_ps(ez, 0xc9), U));
+    __m256 const v = _mm256_and_ps(_mm256_div_ps(_mm256_permute_ps(t, 0xc9), n2), maskXyz8());
+    // w = u x v, each half: lane 3 is 0 0 - 0 0 = +0.
+    __m256 const w =
+        _mm256_sub_ps(_mm256_mul_ps(_mm256_permute_ps(U, 0xc9), _mm256_permute_ps(v, 0xd2)),
+                      _mm256_mul_ps(_mm256_permute_ps(U, 0xd2), _mm256_permute_ps(v, 0xc9)));
+    __m256 const C = _mm256_broadcast_ss(&c), S = _mm256_broadcast_ss(&s);
+    __m256 const NS = _mm256_xor_ps(S, _mm256_set1_ps(-0.0f));
+    __m256 const P1 = _mm256_add_ps(_mm256_mul_ps(v, C), _mm256_mul_ps(w, S));
+    __m256 const P2 = _mm256_add_ps(_mm256_mul_ps(v, NS), _mm256_mul_ps(w, C));
+    __m256 const uvw = _mm256_add_ps(_mm256_add_ps(U, v), w);
+    __m256 const z = _mm256_sub_ps(uvw, uvw);
+    __m256 const z23 =
+        _mm256_or_ps(z, _mm256_setr_ps(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f));
+    // Columns (0, 1) and (2, 3): B(k, j) is lane j of row k, and lane 3 of
+    // each row is the 0 of column 3.
+    __m256 const r01 = _mm256_add_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(U, splatPair(U, 0, 1)), z),
+                      _mm256_mul_ps(P1, splatPair(v, 0, 1))),
+        _mm256_mul_ps(P2, splatPair(w, 0, 1)));
+    __m256 const r23 = _mm256_add_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(U, splatPair(U, 2, 3)), z23),
+                      _mm256_mul_ps(P1, splatPair(v, 2, 3))),
+        _mm256_mul_ps(P2, splatPair(w, 2, 3)));
+    mat4 r;
+    _mm256_storeu_ps(r.data, r01);
+    _mm256_storeu_ps(r.data + 8, r23);
+    return r;
+}
+
 }  // namespace avx2
 }  // namespace tarn
 

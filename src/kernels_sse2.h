@@ -390,27 +390,24 @@ inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
 inline mat4 arbRotate(vec3 const& axis, float angle) {
     if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
     __m128 const a = load3(&axis.x);
-    __m128 const zero = _mm_setzero_ps();
     __m128 const u = normalizePs(a);
+    // The sine and cosine do not need the axis: called once the first
+    // division is under way, the call overlaps the rest of the basis.
+    float s, c;
+    ref::sinCos(angle, s, c);
     // v = normalize(z x u). The squared length of z x u,
-    // ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when u
-    // is finite: a square does not see the sign of a zero, and adding +0 to a
-    // sum of squares changes nothing. u is finite exactly when the axis is
-    // (past the test above the length is not 0), and otherwise the sum is NaN.
-    // So it is formed as (ux^2 + uy^2) + ((0 ax + 0 ay) + 0 az), the last term
-    // a zero or NaN that does not wait for u: the square root starts without
-    // waiting for the cross product.
-    __m128 const za = _mm_mul_ps(a, zero);
-    __m128 const zeroOrNaN = _mm_add_ss(_mm_add_ss(za, TARN_VU_SPLAT(za, 1)), _mm_movehl_ps(za, za));
+    // ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when uz
+    // is finite (a square does not see the sign of a zero; the last term is +0
+    // and the sum is never -0), and NaN when ux or uy is not finite. Past the
+    // z test, uz is not finite with ux, uy finite only for |az| = inf: then
+    // u = (+-0, +-0, NaN), z x u = (NaN, NaN, +-0) and the length ux^2 + uy^2
+    // is 0, so v is NaN in every lane, as the reference's NaN length makes
+    // it. So the square root waits for nothing but ux^2 + uy^2.
     __m128 const uu = _mm_mul_ps(u, u);
-    __m128 const vv = _mm_add_ss(_mm_add_ss(uu, TARN_VU_SPLAT(uu, 1)), zeroOrNaN);
+    __m128 const vv = _mm_add_ss(uu, TARN_VU_SPLAT(uu, 1));
     __m128 const v = _mm_div_ps(crossPs(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u),
                                 TARN_VU_SPLAT(_mm_sqrt_ss(vv), 0));
     __m128 const w = crossPs(u, v);
-    // The sine and cosine last: the basis is then already under way while
-    // they are computed.
-    float s, c;
-    ref::sinCos(angle, s, c);
     // (transpose(B) Rx) B, column-major. Stored column-major, transpose(B) is
     // the rows u, v, w, (0, 0, 0, 1) of B. Rx has the columns (1, 0, 0, 0),
     // (0, c, s, 0), (0, -s, c, 0), (0, 0, 0, 1). Multiplications by 1 are exact
@@ -421,6 +418,7 @@ inline mat4 arbRotate(vec3 const& axis, float angle) {
     // other terms of rows 0..2 of P that are 0 times u, v or w, and their
     // additions of +0, cannot change a result bit and are left out: those rows
     // are u, c v + s w and (-s) v + c w.
+    __m128 const zero = _mm_setzero_ps();
     Regs4 const rows = rowsRegs(u, v, w);
     __m128 const e3 = rows.v3;
     __m128 const z0 = _mm_mul_ps(rows.v0, zero), z1 = _mm_mul_ps(rows.v1, zero);
