@@ -327,7 +327,10 @@ inline Inputs axes() {  // axis, angle
             {fromBits(0x33d6bf94u), 0.0f, 1.0f, 0.7f},
             {1.0f, 0.0f, 0.0f, 0.7f},
             {0.0f, 1.0f, 0.0f, fromBits(0x80000000u)},
-            {fromBits(0x7fc00000u), 1.0f, 1.0f, 0.5f}};
+            {fromBits(0x7fc00000u), 1.0f, 1.0f, 0.5f},
+            // An infinite z beside finite x and y, and a z whose square overflows.
+            {1.0f, 0.0f, fromBits(0x7f800000u), 0.7f},
+            {1e-7f, 0.0f, 1e19f, 0.7f}};
 }
 // A rotation, a rotation with a translation, a skewed matrix, parallel first
 // columns and the zero matrix (built in the current mode).

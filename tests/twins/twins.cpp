@@ -110,9 +110,14 @@ Tally check(Operation const& op, std::vector<Isa> const& twins, std::uint64_t co
     float* const got = gotBuf.data();
     tarn_test::Rng rng(seed);
     Tally t;
+    // The first block opens with the operation's fixed inputs, the edges where
+    // its formulas change.
+    tarn_test::Inputs const fixed = op.fixedInputs();
     for (std::uint64_t done = 0; done < count;) {
         std::size_t const n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, count - done));
         for (std::size_t i = 0; i < n; ++i) makeInput(rng, in + i * nIn, op.nIn, done + i);
+        for (std::size_t i = 0; done == 0 && i < n && i < fixed.size(); ++i)
+            if (fixed[i].size() == nIn) std::copy(fixed[i].begin(), fixed[i].end(), in + i * nIn);
         for (bool cm : {true, false}) {
             tarn::setAutomaticTranspose(cm);
             tarn::detail::setIsa(Isa::ref);
