@@ -644,14 +644,78 @@ TARN_VU_INLINE_STEP void load3x3(float const* A, f4& a0, f4& a1, f4& a2) {
     a2 = _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 2, 1));
 }
 
+// The sum of four products that are barrier outputs already: each partial
+// sum is rounded on its own and passes through a barrier, so the order
+// ((p0 + p1) + p2) + p3 stands. (Barriers on the operands would add nothing:
+// no two of them are known to be equal, and each copy costs an instruction.)
+TARN_VU_INLINE_STEP f4 sum4(f4 p0, f4 p1, f4 p2, f4 p3) {
+    f4 r = _mm_add_ps(p0, p1);
+    opaque(r);
+    r = _mm_add_ps(r, p2);
+    opaque(r);
+    r = _mm_add_ps(r, p3);
+    opaque(r);
+    return r;
+}
+// Lane k in every lane, without the copy the two-operand shufps needs before
+// AVX.
+template <int k>
+TARN_VU_INLINE_STEP f4 broadcastLane(f4 a) {
+#if defined(__AVX__)
+    return _mm_shuffle_ps(a, a, _MM_SHUFFLE(k, k, k, k));
+#else
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(a), _MM_SHUFFLE(k, k, k, k)));
+#endif
+}
+// The four columns of a flat array M in the kernels' column-major view: the
+// flat columns in column-major mode, the transposed rows in row-major mode.
+// The transpose is out of the straight line of the column-major path.
+TARN_VU_INLINE_STEP void loadColumns4(float const* M, f4& c0, f4& c1, f4& c2, f4& c3) {
+    c0 = _mm_loadu_ps(M);
+    c1 = _mm_loadu_ps(M + 4);
+    c2 = _mm_loadu_ps(M + 8);
+    c3 = _mm_loadu_ps(M + 12);
+    if (__builtin_expect(!storageColumnMajor, 0)) _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+}
+
+#if defined(__AVX__)
+// a * (the four floats at p), the load folded into the multiplication. The
+// instruction is the asm statement itself, so neither operand nor the result
+// is anything the compiler can see into.
+TARN_VU_INLINE_STEP f4 productFrom(f4 a, float const* p) {
+    f4 r;
+    __asm__("{vmulps %2, %1, %0|vmulps %0, %1, %2}"
+            : "=x"(r)
+            : "x"(a), "m"(*reinterpret_cast<f4 const*>(p)));
+    return r;
+}
+#endif
+
 // In row-major mode the kernels' column-major matrix is the transpose of the
 // flat array (products of two matrices swap their operands instead).
 TARN_VU_INLINE_STEP vec4 mulVec4(float const* M, vec4 const& v) {
-    f4 c0 = _mm_loadu_ps(M), c1 = _mm_loadu_ps(M + 4);
-    f4 c2 = _mm_loadu_ps(M + 8), c3 = _mm_loadu_ps(M + 12);
-    if (!storageColumnMajor) _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    f4 p0, p1, p2, p3;
+#if defined(__AVX__)
+    // Column-major: each column read by its multiplication, each component
+    // of v broadcast by a load (no shuffles).
+    if (__builtin_expect(storageColumnMajor, 1)) {
+        p0 = productFrom(_mm_broadcast_ss(&v.x), M);
+        p1 = productFrom(_mm_broadcast_ss(&v.y), M + 4);
+        p2 = productFrom(_mm_broadcast_ss(&v.z), M + 8);
+        p3 = productFrom(_mm_broadcast_ss(&v.w), M + 12);
+        return as<vec4>(sum4(p0, p1, p2, p3));
+    }
+#endif
+    f4 c0, c1, c2, c3;
+    loadColumns4(M, c0, c1, c2, c3);
+    f4 b = load(v);
     opaque(c0, c1, c2, c3);
-    return as<vec4>(column4(c0, c1, c2, c3, load(v)));
+    opaque(b);
+    p0 = product(c0, broadcastLane<0>(b));
+    p1 = product(c1, broadcastLane<1>(b));
+    p2 = product(c2, broadcastLane<2>(b));
+    p3 = product(c3, broadcastLane<3>(b));
+    return as<vec4>(sum4(p0, p1, p2, p3));
 }
 #if defined(__AVX__)
 // mat4 * mat4, for callers compiled for AVX only: two columns of A * B at
