@@ -12,10 +12,13 @@
 // holds forms applied to one value twice (v - v, cross(v, v), v /= v.x: the
 // compiler sees equal operands) and forms feeding each other (a * b + c,
 // M * (N * v)), where fusing or regrouping across calls would show, and
-// products with a matrix the compiler knows (the identity: its zeros and ones
-// must still multiply, or 0 * inf would not give NaN).
+// products with a matrix the compiler knows (kKnown4: ones and a column of
+// zeros, which must still multiply, or 0 * inf would not give NaN).
 #ifndef TARN_INLINE_TEST_OPERATIONS_H
 #define TARN_INLINE_TEST_OPERATIONS_H
+
+// diag(1, 1, 1, 0): its last column (and row) all zeros, in either mode.
+constexpr tarn::mat4 kKnown4(1.0f, 1.0f, 1.0f, 0.0f);
 
 #define TARN_INLINE_TEST_VECTOR_OPERATIONS(X, V, N, LAST)                           \
     X(V##_add, 2 * N, N, PUT(V(0) + V(N)))                                          \
@@ -66,9 +69,9 @@
     X(M4_mul_M4_mul_V4, 36, 4, PUT(M4(0) * (M4(16) * V4(32))))                      \
     X(M4_mul_M4_mul_M4, 48, 16, PUT((M4(0) * M4(16)) * M4(32)))                     \
     X(M4_mul_V4_then_add, 24, 4, PUT(M4(0) * V4(16) + V4(20)))                      \
-    X(M4_identity_mul_V4, 4, 4, PUT(tarn::mat4() * V4(0)))                          \
-    X(M4_identity_mul_M4, 16, 16, PUT(tarn::mat4() * M4(0)))                        \
-    X(M4_mul_identity, 16, 16, PUT(M4(0) * tarn::mat4()))                           \
+    X(M4_known_mul_V4, 4, 4, PUT(kKnown4 * V4(0)))                                  \
+    X(M4_known_mul_M4, 16, 16, PUT(kKnown4 * M4(0)))                                \
+    X(M4_mul_known, 16, 16, PUT(M4(0) * kKnown4))                                   \
     X(M3_mul_V3_then_add, 15, 3, PUT(M3(0) * V3(9) + V3(12)))                       \
     X(M3_mul_M3_mul_V3, 21, 3, PUT(M3(0) * (M3(9) * V3(18))))
 
