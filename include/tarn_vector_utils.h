@@ -739,10 +739,7 @@ TARN_VU_INLINE_STEP __m256 columnPair4(__m256 a0, __m256 a1, __m256 a2, __m256 a
 }
 // a in both halves.
 TARN_VU_INLINE_STEP __m256 both(f4 a) { return _mm256_insertf128_ps(_mm256_castps128_ps256(a), a, 1); }
-TARN_VU_INLINE_STEP mat4 mul4(mat4 const& a, mat4 const& b) {
-    bool const columnMajor = storageColumnMajor;
-    float const* A = columnMajor ? a.data : b.data;
-    float const* B = columnMajor ? b.data : a.data;
+TARN_VU_INLINE_STEP mat4 mul4From(float const* A, float const* B) {
     // Each column of A in both halves.
     __m256 a0 = both(_mm_loadu_ps(A)), a1 = both(_mm_loadu_ps(A + 4));
     __m256 a2 = both(_mm_loadu_ps(A + 8)), a3 = both(_mm_loadu_ps(A + 12));
@@ -753,6 +750,13 @@ TARN_VU_INLINE_STEP mat4 mul4(mat4 const& a, mat4 const& b) {
     _mm256_storeu_ps(r.data, r01);
     _mm256_storeu_ps(r.data + 8, r23);
     return r;
+}
+// A branch on the mode, each side with its own copy of the product: the
+// column-major side runs straight through, where choosing the two pointers
+// by conditional moves costs four instructions on every call.
+TARN_VU_INLINE_STEP mat4 mul4(mat4 const& a, mat4 const& b) {
+    if (__builtin_expect(storageColumnMajor, 1)) return mul4From(a.data, b.data);
+    return mul4From(b.data, a.data);
 }
 #endif
 TARN_VU_INLINE_STEP vec3 mulVec3(float const* M, vec3 const& v) {
