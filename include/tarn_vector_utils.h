@@ -689,6 +689,14 @@ TARN_VU_INLINE_STEP f4 productFrom(f4 a, float const* p) {
             : "x"(a), "m"(*reinterpret_cast<f4 const*>(p)));
     return r;
 }
+#else
+// The same before AVX, where an operand read from memory must be 16-byte
+// aligned: p must be.
+TARN_VU_INLINE_STEP f4 productFromAligned(f4 a, float const* p) {
+    f4 r = a;
+    __asm__("{mulps %1, %0|mulps %0, %1}" : "+x"(r) : "m"(*reinterpret_cast<f4 const*>(p)));
+    return r;
+}
 #endif
 
 // In row-major mode the kernels' column-major matrix is the transpose of the
@@ -703,6 +711,20 @@ TARN_VU_INLINE_STEP vec4 mulVec4(float const* M, vec4 const& v) {
         p1 = productFrom(_mm_broadcast_ss(&v.y), M + 4);
         p2 = productFrom(_mm_broadcast_ss(&v.z), M + 8);
         p3 = productFrom(_mm_broadcast_ss(&v.w), M + 12);
+        return as<vec4>(sum4(p0, p1, p2, p3));
+    }
+#else
+    // Column-major with M 16-byte aligned (the compiler often knows, and then
+    // the test costs nothing): each column read by its multiplication.
+    // (v is loaded once and splatted: four more reads would cost more than
+    // the shuffles.)
+    if (__builtin_expect(storageColumnMajor, 1) && (reinterpret_cast<unsigned long>(M) & 15) == 0) {
+        f4 b = load(v);
+        opaque(b);
+        p0 = productFromAligned(broadcastLane<0>(b), M);
+        p1 = productFromAligned(broadcastLane<1>(b), M + 4);
+        p2 = productFromAligned(broadcastLane<2>(b), M + 8);
+        p3 = productFromAligned(broadcastLane<3>(b), M + 12);
         return as<vec4>(sum4(p0, p1, p2, p3));
     }
 #endif

@@ -55,10 +55,6 @@ TARN_VU_AVX2 inline __m128 columnBroadcast(sse2::Regs4 const& A, float const* b)
                           _mm_broadcast_ss(b + 2), _mm_broadcast_ss(b + 3));
 }
 
-// The products below keep every value in its own register variable, not in
-// a struct of 256-bit members: inlined into a function built for AVX, such a
-// struct can make GCC realign the stack for a frame it never uses.
-//
 // Columns j and j + 1 of A * B from the columns of A (each in both halves)
 // and columns j and j + 1 of B, already in a register: a permute with a
 // memory operand would read B once per permute, and at 16 bytes past a cache

@@ -7,8 +7,10 @@
 //   X(name, floats in, floats out, body)
 //
 // The body reads its operands with V3(k), V4(k), M3(k), M4(k) (a vec3, vec4,
-// mat3 or mat4 starting at float k of the input) and F(k) (one float), and
-// writes its result with PUT(value). Besides each form on its own, the list
+// mat3 or mat4 starting at float k of the input, copied) and F(k) (one
+// float), or refers to them where they lie with V4AT(k), M4AT(k) (with 21
+// floats per input, successive inputs start at each alignment mod 16 bytes),
+// and writes its result with PUT(value). Besides each form on its own, the list
 // holds forms applied to one value twice (v - v, cross(v, v), v /= v.x: the
 // compiler sees equal operands) and forms feeding each other (a * b + c,
 // M * (N * v)), where fusing or regrouping across calls would show, and
@@ -70,6 +72,7 @@ constexpr tarn::mat4 kKnown4(1.0f, 1.0f, 1.0f, 0.0f);
     X(M4_mul_M4_mul_M4, 48, 16, PUT((M4(0) * M4(16)) * M4(32)))                     \
     X(M4_mul_V4_then_add, 24, 4, PUT(M4(0) * V4(16) + V4(20)))                      \
     X(M4_known_mul_V4, 4, 4, PUT(kKnown4 * V4(0)))                                  \
+    X(M4_mul_V4_in_place, 21, 4, PUT(M4AT(1) * V4AT(17)))                           \
     X(M4_known_mul_M4, 16, 16, PUT(kKnown4 * M4(0)))                                \
     X(M4_mul_known, 16, 16, PUT(M4(0) * kKnown4))                                   \
     X(M3_mul_V3_then_add, 15, 3, PUT(M3(0) * V3(9) + V3(12)))                       \
