@@ -704,20 +704,22 @@ TARN_VU_INLINE_STEP f4 productFromAligned(f4 a, float const* p) {
 TARN_VU_INLINE_STEP vec4 mulVec4(float const* M, vec4 const& v) {
     f4 p0, p1, p2, p3;
 #if defined(__AVX__)
-    // Column-major: each column read by its multiplication, each component
-    // of v broadcast by a load (no shuffles).
+    // Column-major: each column read by its multiplication. (v is loaded
+    // once and splatted: a broadcast load per component measured slower, the
+    // loads being the scarcer resource here.)
     if (__builtin_expect(storageColumnMajor, 1)) {
-        p0 = productFrom(_mm_broadcast_ss(&v.x), M);
-        p1 = productFrom(_mm_broadcast_ss(&v.y), M + 4);
-        p2 = productFrom(_mm_broadcast_ss(&v.z), M + 8);
-        p3 = productFrom(_mm_broadcast_ss(&v.w), M + 12);
+        f4 b = load(v);
+        opaque(b);
+        p0 = productFrom(broadcastLane<0>(b), M);
+        p1 = productFrom(broadcastLane<1>(b), M + 4);
+        p2 = productFrom(broadcastLane<2>(b), M + 8);
+        p3 = productFrom(broadcastLane<3>(b), M + 12);
         return as<vec4>(sum4(p0, p1, p2, p3));
     }
 #else
     // Column-major with M 16-byte aligned (the compiler often knows, and then
-    // the test costs nothing): each column read by its multiplication.
-    // (v is loaded once and splatted: four more reads would cost more than
-    // the shuffles.)
+    // the test costs nothing): each column read by its multiplication, v
+    // loaded once and splatted.
     if (__builtin_expect(storageColumnMajor, 1) && (reinterpret_cast<unsigned long>(M) & 15) == 0) {
         f4 b = load(v);
         opaque(b);
