@@ -682,11 +682,14 @@ TARN_VU_INLINE_STEP void loadColumns4(float const* M, f4& c0, f4& c1, f4& c2, f4
 // a * (the four floats at p), the load folded into the multiplication. The
 // instruction is the asm statement itself, so neither operand nor the result
 // is anything the compiler can see into.
+// (The operand's type says 4-byte alignment: p need not be 16-byte aligned,
+// and the compiler must not take it to be.)
+typedef float f4Unaligned __attribute__((vector_size(16), may_alias, aligned(4)));
 TARN_VU_INLINE_STEP f4 productFrom(f4 a, float const* p) {
     f4 r;
     __asm__("{vmulps %2, %1, %0|vmulps %0, %1, %2}"
             : "=x"(r)
-            : "x"(a), "m"(*reinterpret_cast<f4 const*>(p)));
+            : "x"(a), "m"(*reinterpret_cast<f4Unaligned const*>(p)));
     return r;
 }
 #else
