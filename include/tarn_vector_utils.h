@@ -644,14 +644,105 @@ TARN_VU_INLINE_STEP void load3x3(float const* A, f4& a0, f4& a1, f4& a2) {
     a2 = _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 2, 1));
 }
 
+// The sum of four products that are barrier outputs already: each partial
+// sum is rounded on its own and passes through a barrier, so the order
+// ((p0 + p1) + p2) + p3 stands. (Barriers on the operands would add nothing:
+// no two of them are known to be equal, and each copy costs an instruction.)
+TARN_VU_INLINE_STEP f4 sum4(f4 p0, f4 p1, f4 p2, f4 p3) {
+    f4 r = _mm_add_ps(p0, p1);
+    opaque(r);
+    r = _mm_add_ps(r, p2);
+    opaque(r);
+    r = _mm_add_ps(r, p3);
+    opaque(r);
+    return r;
+}
+// Lane k in every lane, without the copy the two-operand shufps needs before
+// AVX.
+template <int k>
+TARN_VU_INLINE_STEP f4 broadcastLane(f4 a) {
+#if defined(__AVX__)
+    return _mm_shuffle_ps(a, a, _MM_SHUFFLE(k, k, k, k));
+#else
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(a), _MM_SHUFFLE(k, k, k, k)));
+#endif
+}
+// The four columns of a flat array M in the kernels' column-major view: the
+// flat columns in column-major mode, the transposed rows in row-major mode.
+// The transpose is out of the straight line of the column-major path.
+TARN_VU_INLINE_STEP void loadColumns4(float const* M, f4& c0, f4& c1, f4& c2, f4& c3) {
+    c0 = _mm_loadu_ps(M);
+    c1 = _mm_loadu_ps(M + 4);
+    c2 = _mm_loadu_ps(M + 8);
+    c3 = _mm_loadu_ps(M + 12);
+    if (__builtin_expect(!storageColumnMajor, 0)) _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+}
+
+#if defined(__AVX__)
+// a * (the four floats at p), the load folded into the multiplication. The
+// instruction is the asm statement itself, so neither operand nor the result
+// is anything the compiler can see into.
+// (The operand's type says 4-byte alignment: p need not be 16-byte aligned,
+// and the compiler must not take it to be.)
+typedef float f4Unaligned __attribute__((vector_size(16), may_alias, aligned(4)));
+TARN_VU_INLINE_STEP f4 productFrom(f4 a, float const* p) {
+    f4 r;
+    __asm__("{vmulps %2, %1, %0|vmulps %0, %1, %2}"
+            : "=x"(r)
+            : "x"(a), "m"(*reinterpret_cast<f4Unaligned const*>(p)));
+    return r;
+}
+#else
+// The same before AVX, where an operand read from memory must be 16-byte
+// aligned: p must be.
+TARN_VU_INLINE_STEP f4 productFromAligned(f4 a, float const* p) {
+    f4 r = a;
+    __asm__("{mulps %1, %0|mulps %0, %1}" : "+x"(r) : "m"(*reinterpret_cast<f4 const*>(p)));
+    return r;
+}
+#endif
+
 // In row-major mode the kernels' column-major matrix is the transpose of the
 // flat array (products of two matrices swap their operands instead).
 TARN_VU_INLINE_STEP vec4 mulVec4(float const* M, vec4 const& v) {
-    f4 c0 = _mm_loadu_ps(M), c1 = _mm_loadu_ps(M + 4);
-    f4 c2 = _mm_loadu_ps(M + 8), c3 = _mm_loadu_ps(M + 12);
-    if (!storageColumnMajor) _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    f4 p0, p1, p2, p3;
+#if defined(__AVX__)
+    // Column-major: each column read by its multiplication. (v is loaded
+    // once and splatted: a broadcast load per component measured slower, the
+    // loads being the scarcer resource here.)
+    if (__builtin_expect(storageColumnMajor, 1)) {
+        f4 b = load(v);
+        opaque(b);
+        p0 = productFrom(broadcastLane<0>(b), M);
+        p1 = productFrom(broadcastLane<1>(b), M + 4);
+        p2 = productFrom(broadcastLane<2>(b), M + 8);
+        p3 = productFrom(broadcastLane<3>(b), M + 12);
+        return as<vec4>(sum4(p0, p1, p2, p3));
+    }
+#else
+    // Column-major with M 16-byte aligned (the compiler often knows, and then
+    // the test costs nothing): each column read by its multiplication, v
+    // loaded once and splatted.
+    if (__builtin_expect(storageColumnMajor, 1) && (reinterpret_cast<unsigned long>(M) & 15) == 0) {
+        f4 b = load(v);
+        opaque(b);
+        p0 = productFromAligned(broadcastLane<0>(b), M);
+        p1 = productFromAligned(broadcastLane<1>(b), M + 4);
+        p2 = productFromAligned(broadcastLane<2>(b), M + 8);
+        p3 = productFromAligned(broadcastLane<3>(b), M + 12);
+        return as<vec4>(sum4(p0, p1, p2, p3));
+    }
+#endif
+    f4 c0, c1, c2, c3;
+    loadColumns4(M, c0, c1, c2, c3);
+    f4 b = load(v);
     opaque(c0, c1, c2, c3);
-    return as<vec4>(column4(c0, c1, c2, c3, load(v)));
+    opaque(b);
+    p0 = product(c0, broadcastLane<0>(b));
+    p1 = product(c1, broadcastLane<1>(b));
+    p2 = product(c2, broadcastLane<2>(b));
+    p3 = product(c3, broadcastLane<3>(b));
+    return as<vec4>(sum4(p0, p1, p2, p3));
 }
 #if defined(__AVX__)
 // mat4 * mat4, for callers compiled for AVX only: two columns of A * B at
@@ -675,10 +766,7 @@ TARN_VU_INLINE_STEP __m256 columnPair4(__m256 a0, __m256 a1, __m256 a2, __m256 a
 }
 // a in both halves.
 TARN_VU_INLINE_STEP __m256 both(f4 a) { return _mm256_insertf128_ps(_mm256_castps128_ps256(a), a, 1); }
-TARN_VU_INLINE_STEP mat4 mul4(mat4 const& a, mat4 const& b) {
-    bool const columnMajor = storageColumnMajor;
-    float const* A = columnMajor ? a.data : b.data;
-    float const* B = columnMajor ? b.data : a.data;
+TARN_VU_INLINE_STEP mat4 mul4From(float const* A, float const* B) {
     // Each column of A in both halves.
     __m256 a0 = both(_mm_loadu_ps(A)), a1 = both(_mm_loadu_ps(A + 4));
     __m256 a2 = both(_mm_loadu_ps(A + 8)), a3 = both(_mm_loadu_ps(A + 12));
@@ -689,6 +777,13 @@ TARN_VU_INLINE_STEP mat4 mul4(mat4 const& a, mat4 const& b) {
     _mm256_storeu_ps(r.data, r01);
     _mm256_storeu_ps(r.data + 8, r23);
     return r;
+}
+// A branch on the mode, each side with its own copy of the product: the
+// column-major side runs straight through, where choosing the two pointers
+// by conditional moves costs four instructions on every call.
+TARN_VU_INLINE_STEP mat4 mul4(mat4 const& a, mat4 const& b) {
+    if (__builtin_expect(storageColumnMajor, 1)) return mul4From(a.data, b.data);
+    return mul4From(b.data, a.data);
 }
 #endif
 TARN_VU_INLINE_STEP vec3 mulVec3(float const* M, vec3 const& v) {

@@ -55,9 +55,38 @@ TARN_VU_AVX2 inline __m128 columnBroadcast(sse2::Regs4 const& A, float const* b)
                           _mm_broadcast_ss(b + 2), _mm_broadcast_ss(b + 3));
 }
 
+// Columns j and j + 1 of A * B from the columns of A (each in both halves)
+// and columns j and j + 1 of B, already in a register: a permute with a
+// memory operand would read B once per permute, and at 16 bytes past a cache
+// line half of those reads cross it.
+TARN_VU_AVX2 inline __m256 pairColumns4(__m256 a0, __m256 a1, __m256 a2, __m256 a3, __m256 b) {
+    __m256 r = _mm256_add_ps(_mm256_mul_ps(a0, _mm256_permute_ps(b, 0x00)),
+                             _mm256_mul_ps(a1, _mm256_permute_ps(b, 0x55)));
+    r = _mm256_add_ps(r, _mm256_mul_ps(a2, _mm256_permute_ps(b, 0xaa)));
+    return _mm256_add_ps(r, _mm256_mul_ps(a3, _mm256_permute_ps(b, 0xff)));
+}
+// 32 bytes at p in a register, the load not to be folded into its users.
+TARN_VU_AVX2 inline __m256 loadPair(float const* p) {
+    __m256 v = _mm256_loadu_ps(p);
+    __asm__("" : "+x"(v));
+    return v;
+}
+// d = A * B, the whole of A and B read before d is written (d may be A or B).
+TARN_VU_AVX2 inline void product4To(float* d, float const* A, float const* B) {
+    __m256 const a0 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A));
+    __m256 const a1 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A + 4));
+    __m256 const a2 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A + 8));
+    __m256 const a3 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A + 12));
+    __m256 const b01 = loadPair(B), b23 = loadPair(B + 8);
+    __m256 const r01 = pairColumns4(a0, a1, a2, a3, b01);
+    __m256 const r23 = pairColumns4(a0, a1, a2, a3, b23);
+    _mm256_storeu_ps(d, r01);
+    _mm256_storeu_ps(d + 8, r23);
+}
+
 TARN_VU_AVX2 inline mat4 mul4(mat4 const& a, mat4 const& b) {
     mat4 r;
-    store(r.data, product4(a.data, b.data));
+    product4To(r.data, a.data, b.data);
     return r;
 }
 
@@ -75,15 +104,16 @@ TARN_VU_AVX2 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out
     for (; i < n; ++i) _mm_storeu_ps(&out[i].x, columnBroadcast(c, &in[i].x));
 }
 
+// Product by product in order, as the reference: each reads its A and B
+// whole before it writes its result, so arrays that overlap give the
+// reference's results too. Two per iteration for less loop overhead.
 TARN_VU_AVX2 inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
     std::size_t i = 0;
     for (; i + 2 <= n; i += 2) {
-        Product4 const p0 = product4(a[i].data, b[i].data);
-        Product4 const p1 = product4(a[i + 1].data, b[i + 1].data);
-        store(out[i].data, p0);
-        store(out[i + 1].data, p1);
+        product4To(out[i].data, a[i].data, b[i].data);
+        product4To(out[i + 1].data, a[i + 1].data, b[i + 1].data);
     }
-    if (i < n) store(out[i].data, product4(a[i].data, b[i].data));
+    if (i < n) product4To(out[i].data, a[i].data, b[i].data);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,13 +7,20 @@
 //   X(name, floats in, floats out, body)
 //
 // The body reads its operands with V3(k), V4(k), M3(k), M4(k) (a vec3, vec4,
-// mat3 or mat4 starting at float k of the input) and F(k) (one float), and
-// writes its result with PUT(value). Besides each form on its own, the list
+// mat3 or mat4 starting at float k of the input, copied) and F(k) (one
+// float), or refers to them where they lie with V4AT(k), M4AT(k) (with 21
+// floats per input, successive inputs start at each alignment mod 16 bytes),
+// and writes its result with PUT(value). Besides each form on its own, the list
 // holds forms applied to one value twice (v - v, cross(v, v), v /= v.x: the
 // compiler sees equal operands) and forms feeding each other (a * b + c,
-// M * (N * v)), where fusing or regrouping across calls would show.
+// M * (N * v)), where fusing or regrouping across calls would show, and
+// products with a matrix the compiler knows (kKnown4: ones and a column of
+// zeros, which must still multiply, or 0 * inf would not give NaN).
 #ifndef TARN_INLINE_TEST_OPERATIONS_H
 #define TARN_INLINE_TEST_OPERATIONS_H
+
+// diag(1, 1, 1, 0): its last column (and row) all zeros, in either mode.
+constexpr tarn::mat4 kKnown4(1.0f, 1.0f, 1.0f, 0.0f);
 
 #define TARN_INLINE_TEST_VECTOR_OPERATIONS(X, V, N, LAST)                           \
     X(V##_add, 2 * N, N, PUT(V(0) + V(N)))                                          \
@@ -64,6 +71,10 @@
     X(M4_mul_M4_mul_V4, 36, 4, PUT(M4(0) * (M4(16) * V4(32))))                      \
     X(M4_mul_M4_mul_M4, 48, 16, PUT((M4(0) * M4(16)) * M4(32)))                     \
     X(M4_mul_V4_then_add, 24, 4, PUT(M4(0) * V4(16) + V4(20)))                      \
+    X(M4_known_mul_V4, 4, 4, PUT(kKnown4 * V4(0)))                                  \
+    X(M4_mul_V4_in_place, 21, 4, PUT(M4AT(1) * V4AT(17)))                           \
+    X(M4_known_mul_M4, 16, 16, PUT(kKnown4 * M4(0)))                                \
+    X(M4_mul_known, 16, 16, PUT(M4(0) * kKnown4))                                   \
     X(M3_mul_V3_then_add, 15, 3, PUT(M3(0) * V3(9) + V3(12)))                       \
     X(M3_mul_M3_mul_V3, 21, 3, PUT(M3(0) * (M3(9) * V3(18))))
 

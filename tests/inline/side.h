@@ -27,6 +27,8 @@ void put(float* p, T const& t) {
 #define M3(k) get<tarn::mat3>(in + (k))
 #define M4(k) get<tarn::mat4>(in + (k))
 #define F(k) get<float>(in + (k))
+#define V4AT(k) (*reinterpret_cast<tarn::vec4 const*>(in + (k)))
+#define M4AT(k) (*reinterpret_cast<tarn::mat4 const*>(in + (k)))
 #define PUT(value) put(out, value)
 
 using tarn::cross;
@@ -52,6 +54,8 @@ tarn_inline_test::Operation const kTable[] = {TARN_INLINE_TEST_OPERATIONS(TARN_I
 #undef M3
 #undef M4
 #undef F
+#undef V4AT
+#undef M4AT
 #undef PUT
 
 }  // namespace
