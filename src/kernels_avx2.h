@@ -36,13 +36,17 @@ TARN_VU_AVX2 inline mat4 inverse4(mat4 const& M) {
 
     __m256 const x1232 = _mm256_permute_ps(X, _MM_SHUFFLE(2, 3, 2, 1));
     __m256 const y1232 = _mm256_permute_ps(Y, _MM_SHUFFLE(2, 3, 2, 1));
-    __m256 const m1 = _mm256_sub_ps(_mm256_mul_ps(_mm256_permute_ps(X, _MM_SHUFFLE(1, 0, 0, 0)), y1232),
-                                    _mm256_mul_ps(x1232, _mm256_permute_ps(Y, _MM_SHUFFLE(1, 0, 0, 0))));
-    __m256 const m2 = _mm256_sub_ps(_mm256_mul_ps(x1232, _mm256_permute_ps(Y, _MM_SHUFFLE(3, 3, 3, 3))),
-                                    _mm256_mul_ps(_mm256_permute_ps(X, _MM_SHUFFLE(3, 3, 3, 3)), y1232));
+    __m256 const x0001 = _mm256_permute_ps(X, _MM_SHUFFLE(1, 0, 0, 0));
+    __m256 const y0001 = _mm256_permute_ps(Y, _MM_SHUFFLE(1, 0, 0, 0));
+    __m256 const x3333 = _mm256_permute_ps(X, _MM_SHUFFLE(3, 3, 3, 3));
+    __m256 const y3333 = _mm256_permute_ps(Y, _MM_SHUFFLE(3, 3, 3, 3));
+    __m256 const m1 = _mm256_sub_ps(_mm256_mul_ps(x0001, y1232), _mm256_mul_ps(x1232, y0001));
+    __m256 const m2 = _mm256_sub_ps(_mm256_mul_ps(x1232, y3333), _mm256_mul_ps(x3333, y1232));
     // Each group of minors in both halves.
-    __m256 const cc = _mm256_permute2f128_ps(m1, m1, 0x11), ss = _mm256_permute2f128_ps(m1, m1, 0x00);
-    __m256 const cc45 = _mm256_permute2f128_ps(m2, m2, 0x11), ss45 = _mm256_permute2f128_ps(m2, m2, 0x00);
+    __m256 const cc = _mm256_permute2f128_ps(m1, m1, 0x11);
+    __m256 const ss = _mm256_permute2f128_ps(m1, m1, 0x00);
+    __m256 const cc45 = _mm256_permute2f128_ps(m2, m2, 0x11);
+    __m256 const ss45 = _mm256_permute2f128_ps(m2, m2, 0x00);
     __m128 const s03 = _mm256_castps256_ps128(ss), c03 = _mm256_castps256_ps128(cc);
     __m128 const s45 = _mm256_castps256_ps128(ss45), c45 = _mm256_castps256_ps128(cc45);
 
@@ -64,8 +68,9 @@ TARN_VU_AVX2 inline mat4 inverse4(mat4 const& M) {
     __m256 const d43 = _mm256_blend_ps(d4, d3, 0xf0), d21 = _mm256_blend_ps(d2, d1, 0xf0);
 
     // (Kk odd | Kk even): the rows with their signs, transposed in each half.
-    __m256 const lo = _mm256_castsi256_ps(_mm256_setr_epi32(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, 0, 0));
-    __m256 const hi = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, 0, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN));
+    int const n = INT32_MIN;
+    __m256 const lo = _mm256_castsi256_ps(_mm256_setr_epi32(n, n, n, n, 0, 0, 0, 0));
+    __m256 const hi = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, 0, n, n, n, n));
     __m256 const u = _mm256_xor_ps(R1, hi), v = _mm256_xor_ps(R0, lo);
     __m256 const w = _mm256_xor_ps(R3, hi), z = _mm256_xor_ps(R2, lo);
     __m256 const t0 = _mm256_unpacklo_ps(u, v), t1 = _mm256_unpacklo_ps(w, z);
