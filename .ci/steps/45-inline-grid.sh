@@ -2,8 +2,9 @@
 # The inline forms (TARN_VECTOR_UTILS_INLINE) against the compiled library,
 # under the compile flags a caller might use: g++ and clang++, each with
 # -O0, -O2, -O3 -march=native, -O3 -march=native -ffast-math
-# -ffp-contract=fast, -O2 -ffast-math, -O2 -mrecip, -Ofast -masm=intel and
-# -O2 -flto. The library is built once per compiler with its own flags; in
+# -ffp-contract=fast, -O2 -ffast-math, -O2 -mrecip, -Ofast -masm=intel,
+# -O2 -flto and -O3 -march=native -masm=intel (the AVX forms' assembly in
+# Intel syntax). The library is built once per compiler with its own flags; in
 # each cell only the inline side of the check (tests/inline/inline_side.cpp)
 # gets the cell's flags. It is linked without -ffast-math / -Ofast (those add
 # start-up code that flushes subnormals to zero for the whole process, which
@@ -68,6 +69,7 @@ cells=(
     "gcc-O2-fastmath|g++|-O2 -ffast-math|-O2|"
     "gcc-O2-mrecip|g++|-O2 -mrecip|-O2|"
     "gcc-Ofast-intel|g++|-Ofast -masm=intel|-O2|"
+    "gcc-O3-native-intel|g++|-O3 -march=native -masm=intel|-O2|"
     "gcc-O2-lto|g++|-O2 -flto|-O2 -flto|"
     "clang-O0|clang++|-O0|-O0|"
     "clang-O2|clang++|-O2|-O2|shared"
@@ -76,6 +78,7 @@ cells=(
     "clang-O2-fastmath|clang++|-O2 -ffast-math|-O2|"
     "clang-O2-mrecip|clang++|-O2 -mrecip|-O2|"
     "clang-Ofast-intel|clang++|-Ofast -masm=intel|-O2|"
+    "clang-O3-native-intel|clang++|-O3 -march=native -masm=intel|-O2|"
     "clang-O2-lto|clang++|-O2 -flto|-O2 -flto|"
 )
 
