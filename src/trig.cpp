@@ -77,12 +77,12 @@ inline double absd(double d) { return doubleOf(bitsOf(d) & 0x7fffffffffffffffull
 constexpr double kShifter = 0x1.8p52;
 
 // Rounding test of a double approximation y of the exact result, whose error
-// is below 32 units in the last place of y: false when a float midpoint
+// is below kUlps units in the last place of y: false when a float midpoint
 // (the low 29 bits of the double equal to 1 followed by 28 zeros) is within
 // that distance, that is when rounding y to float might not round the exact
 // value the same way. A y near a power of two is covered too: the midpoints
 // of the binade below lie far from it. Only for |y| >= 2^-126 (normal floats).
-constexpr std::uint64_t kUlps = 32;
+template <std::uint64_t kUlps = 32>
 inline bool roundsSafely(double y) {
     return ((bitsOf(y) + kUlps - 0x10000000u) & 0x1fffffffu) > 2 * kUlps;
 }
@@ -416,6 +416,43 @@ inline float fromTangent(double t) { return static_cast<float>(1.0 / t); }
 // stays far above the float subnormals for every x reachable here; smaller
 // values would be sent to the accurate path.
 float perspectiveF(float fovy) {
+    std::uint32_t const af = bitsOf(fovy) & 0x7fffffffu;
+    if (af - 0x36800000u < 0x42e00000u - 0x36800000u) {  // 2^-18 <= |fovy| < 112
+        // Short path: 2^-25 < |x| < 0.98, and x is within two roundings of
+        // X = fovy pid / 360 (pid = 3.141592653589793): |x - X| <= 2^-52 |x|.
+        // So neither x nor its division is needed: cot X is computed from the
+        // phase X 64/pi = fovy (kCotPhaseHi + kCotPhaseLo) = k + phi, with
+        // fovy kCotPhaseHi exact, and the rounding test covers the distance
+        // to cot x. With t = tan(phi pi/64) = (phi pi/64)(1 + w q(w)),
+        // w = phi^2, and the table entry {a, b, A = a pi/64, B = b pi/64}:
+        //   cot X = (a - b t) / (b + a t)
+        //         = ((a - B phi) - (B phi w) q) / ((b + A phi) + (A phi w) q).
+        // The error, relative: cot x against cot X, 2^-52 |x| (1 + cot^2 x) /
+        // |cot x| <= 2^-52 2|x| / sin 2|x| < 4.6 2^-53; the phase, rounded
+        // once at |X 64/pi| < 20 (2^-53 20 pi/64 < |x| 2^-53 absolute in r),
+        // in all < 2.2 2^-53 relative in cot X as above; q (2^-53.3 relative
+        // in t, times |tan r| / |sin x cos x| < 1.001) and the products and sums
+        // of numerator and denominator (|b| <= 1, |a t| <= 0.025 and, unless
+        // b = 0, |a t| <= |b| / 2: each under 6 2^-53), the division 2^-53,
+        // and the literal chain within 2 2^-53 of cot x: below 27 2^-53, that
+        // is 27 units in the last place of the double, for a test of 64.
+        // |cot x| > 0.66 here, far from the float subnormals.
+        double const v = fovy;
+        double const th = v * kCotPhaseHi;
+        double const shifted = th + kShifter;
+        double const phase = th + v * kCotPhaseLo;
+        double const phi = phase - (shifted - kShifter);  // exact
+        double const* const T = kCotTable[bitsOf(shifted) & 63u];
+        double const w = phi * phi;
+        double const w2 = w * w;
+        double const q = (kCotPhase[0] + w * kCotPhase[1]) + w2 * kCotPhase[2];
+        double const bPhi = T[3] * phi, aPhi = T[2] * phi;
+        double const num = (T[0] - bPhi) - (bPhi * w) * q;
+        double const den = (T[1] + aPhi) + (aPhi * w) * q;
+        double const cot = num / den;
+        if (roundsSafely<64>(cot)) return static_cast<float>(cot);
+        return perspectiveAccurate((3.141592653589793 * v) / 360.0);
+    }
     double const p = 3.141592653589793 * static_cast<double>(fovy);
     double const x = p / 360.0;
     std::uint64_t const bx = bitsOf(x) & 0x7fffffffffffffffull;
