@@ -262,13 +262,62 @@ int reduceExact(std::uint32_t m1, std::uint32_t m0, int e, int sh, DD* F) {
     *c = roundToFloat(cosx);
 }
 
-// Out of line (as the accurate paths), so that the fast path keeps its
-// registers. The phase of a huge x, rounded to double, and j.
-struct Phase {
-    double phi;
-    int j;
-};
-[[gnu::noinline]] Phase phaseHuge(float xf) {
+// The polynomial step of the fast path (below), from the phase phi and j:
+// the sine in lane 0, the cosine in lane 1, with the table entry {S, C, Ca,
+// -Sa}: lane by lane (S + Ca phi) + ((Ca phi w) qs + (S w) qc) and
+// (C + (-Sa phi)) + (((-Sa phi) w) qs + (C w) qc), the same sums as the
+// formulas below (negation and the order of two addends are exact).
+#if defined(__GNUC__)
+typedef double Pair __attribute__((vector_size(16)));
+typedef std::uint64_t PairBits __attribute__((vector_size(16)));
+inline Pair pairOf(double a, double b) { return Pair{a, b}; }
+inline Pair loadPair(double const* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void sinCosOfPhase(float xf, double phi, int j, float* s, float* c) {
+    double const w = phi * phi;
+    double const w2 = w * w;
+    Pair const wv = pairOf(w, w);
+    Pair const q = (pairOf(kSinPhase[0], kCosPhase[0]) + wv * pairOf(kSinPhase[1], kCosPhase[1])) +
+                   pairOf(w2, w2) * pairOf(kSinPhase[2], kCosPhase[2]);
+    Pair const T = loadPair(kSinCosTable[j]);
+    Pair const aPhi = loadPair(kSinCosTable[j] + 2) * pairOf(phi, phi);
+    Pair const r = (T + aPhi) + ((aPhi * wv) * pairOf(q[0], q[0]) + (T * wv) * pairOf(q[1], q[1]));
+    PairBits b;
+    std::memcpy(&b, &r, sizeof b);
+    // The rounding test of both lanes (see roundsSafely).
+    b = (b + (32 - 0x10000000u)) & 0x1fffffffu;
+    if (b[0] <= 64 || b[1] <= 64) {
+        sinCosAccurate(xf, s, c);
+        return;
+    }
+    *s = static_cast<float>(r[0]);
+    *c = static_cast<float>(r[1]);
+}
+#else
+inline void sinCosOfPhase(float xf, double phi, int j, float* s, float* c) {
+    double const w = phi * phi;
+    double const w2 = w * w;
+    double const qs = (kSinPhase[0] + w * kSinPhase[1]) + w2 * kSinPhase[2];
+    double const qc = (kCosPhase[0] + w * kCosPhase[1]) + w2 * kCosPhase[2];
+    double const* const T = kSinCosTable[j];
+    double const caPhi = T[2] * phi, nsaPhi = T[3] * phi;
+    double const sinx = (T[0] + caPhi) + ((caPhi * w) * qs + (T[0] * w) * qc);
+    double const cosx = (T[1] + nsaPhi) + ((nsaPhi * w) * qs + (T[1] * w) * qc);
+    if (!roundsSafely(sinx) || !roundsSafely(cosx)) {
+        sinCosAccurate(xf, s, c);
+        return;
+    }
+    *s = static_cast<float>(sinx);
+    *c = static_cast<float>(cosx);
+}
+#endif
+
+// A huge x, out of line (as the accurate paths) so that the fast path needs
+// no stack frame: the exact reduction, rounded to double, then the same step.
+[[gnu::noinline]] void sinCosHuge(float xf, float* s, float* c) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
     std::uint32_t const m = (ax & 0x7fffffu) | 0x800000u;
     DD F;
@@ -278,7 +327,7 @@ struct Phase {
         phi = -phi;
         k = -k;
     }
-    return {phi, k & 63};
+    sinCosOfPhase(xf, phi, k & 63, s, c);
 }
 
 }  // namespace
@@ -290,7 +339,8 @@ struct Phase {
 // 2^-73 of the exact phase; the accurate path takes |phi| < 2^-16, so phi is
 // within 2^-52.9 relative. Beyond 2^21, the exact reduction. With
 // S = sin(j pi/32), C = cos(j pi/32), j = k mod 64, w = phi^2, and the table
-// holding S, C, Sa = S pi/32 and Ca = C pi/32:
+// holding S, C, Ca = C pi/32 and -Sa = -S pi/32 (so that the two results are
+// the two lanes of one pair of doubles, see sinCosOfPhase):
 //   sin x = (S + Ca phi) + ((Ca phi w) qs(w) + (S w) qc(w)),
 //   cos x = (C - Sa phi) + ((C w) qc(w) - (Sa phi w) qs(w)),
 // sin r = a phi (1 + w qs(w)) to 2^-58.2 relative and cos r - 1 = w qc(w) to
@@ -303,54 +353,35 @@ struct Phase {
 // 2^-49.5 relative: 12 units in the last place. The rounding test allows 32.
 void sinCos(float xf, float* s, float* c) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
-    if (ax < 0x39800000u) {  // |x| < 2^-12: sin x rounds to x, cos x to 1
+    double const x = xf;
+    double const t = x * kPhaseHi;
+    double const shifted = t + kShifter;
+    double const kd = shifted - kShifter;
+    double const f = t - kd;
+    double phi;
+    if (ax - 0x39800000u < 0x41800000u - 0x39800000u) {  // 2^-12 <= |x| < 16
+        phi = f + x * kPhaseLo2;
+    } else if (ax < 0x39800000u) {  // |x| < 2^-12: sin x rounds to x, cos x to 1
         *s = xf;
         *c = 1.0f;
         return;
-    }
-    if (ax >= 0x7f800000u) {
+    } else if (ax >= 0x7f800000u) {
         *s = *c = quietNaN();
         return;
-    }
-    double const x = xf;
-    double phi;
-    int j;
-    if (ax < 0x4a000000u) {  // |x| < 2^21
-        double const t = x * kPhaseHi;
-        double const shifted = t + kShifter;
-        double const kd = shifted - kShifter;
-        double const f = t - kd;
-        if (ax < 0x41800000u)  // |x| < 16
-            phi = f + x * kPhaseLo2;
-        else
-            phi = (f + x * kPhaseMid) + x * kPhaseLo;
-        // (With k = 0, |phi| >= 2^-12 32/pi > 2^-9: the test needs no k.)
-        if (absd(phi) < 0x1p-16) {
-            sinCosAccurate(xf, s, c);
-            return;
-        }
-        // The integer k sits in the low bits of the shifted sum.
-        j = static_cast<int>(bitsOf(shifted) & 63u);
+    } else if (ax >= 0x4a000000u) {  // |x| >= 2^21
+        sinCosHuge(xf, s, c);
+        return;
     } else {
-        Phase const h = phaseHuge(xf);
-        phi = h.phi;
-        j = h.j;
+        phi = (f + x * kPhaseMid) + x * kPhaseLo;
     }
-    double const w = phi * phi;
-    double const w2 = w * w;
-    double const qs = (kSinPhase[0] + w * kSinPhase[1]) + w2 * kSinPhase[2];
-    double const qc = (kCosPhase[0] + w * kCosPhase[1]) + w2 * kCosPhase[2];
-    double const* const T = kSinCosTable[j];
-    double const caPhi = T[3] * phi, saPhi = T[2] * phi;
-    double const sw = T[0] * w, cw = T[1] * w;
-    double const sinx = (T[0] + caPhi) + ((caPhi * w) * qs + sw * qc);
-    double const cosx = (T[1] - saPhi) + (cw * qc - (saPhi * w) * qs);
-    if (!roundsSafely(sinx) || !roundsSafely(cosx)) {
+    // |phi| < 2^-16, on the bits. (With k = 0, |phi| >= 2^-12 32/pi > 2^-9:
+    // the test needs no k.)
+    if ((bitsOf(phi) << 1) < (std::uint64_t{0x3ef0000000000000} << 1)) {
         sinCosAccurate(xf, s, c);
         return;
     }
-    *s = static_cast<float>(sinx);
-    *c = static_cast<float>(cosx);
+    // The integer k sits in the low bits of the shifted sum.
+    sinCosOfPhase(xf, phi, static_cast<int>(bitsOf(shifted) & 63u), s, c);
 }
 
 namespace {

@@ -49,12 +49,12 @@ for j in range(64):
     h, l = hilo(sinj(j))
     w("    {%s, %s}," % (h, l))
 w("};")
-w("// For the fast path, one entry per j: {S, C, S pi/32, C pi/32} with")
+w("// For the fast path, one entry per j: {S, C, C pi/32, -S pi/32} with")
 w("// S = sin(j pi/32), C = cos(j pi/32), each rounded to double.")
 w("alignas(64) constexpr double kSinCosTable[64][4] = {")
 for j in range(64):
     S, C = sinj(j), sinj(j + 16)
-    w("    {%s, %s, %s, %s}," % (hexd(S)[0], hexd(C)[0], hexd(S * mp.pi / 32)[0], hexd(C * mp.pi / 32)[0]))
+    w("    {%s, %s, %s, %s}," % (hexd(S)[0], hexd(C)[0], hexd(C * mp.pi / 32)[0], hexd(-S * mp.pi / 32)[0]))
 w("};")
 w("")
 
