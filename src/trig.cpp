@@ -270,21 +270,19 @@ int reduceExact(std::uint32_t m1, std::uint32_t m0, int e, int sh, DD* F) {
 #if defined(__GNUC__)
 typedef double Pair __attribute__((vector_size(16)));
 typedef std::uint64_t PairBits __attribute__((vector_size(16)));
-inline Pair pairOf(double a, double b) { return Pair{a, b}; }
-inline Pair loadPair(double const* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+// (No function takes or returns a Pair: on targets without SSE that would
+// be an ABI question, and the arithmetic is all there is.)
 inline void sinCosOfPhase(float xf, double phi, int j, float* s, float* c) {
     double const w = phi * phi;
     double const w2 = w * w;
-    Pair const wv = pairOf(w, w);
-    Pair const q = (pairOf(kSinPhase[0], kCosPhase[0]) + wv * pairOf(kSinPhase[1], kCosPhase[1])) +
-                   pairOf(w2, w2) * pairOf(kSinPhase[2], kCosPhase[2]);
-    Pair const T = loadPair(kSinCosTable[j]);
-    Pair const aPhi = loadPair(kSinCosTable[j] + 2) * pairOf(phi, phi);
-    Pair const r = (T + aPhi) + ((aPhi * wv) * pairOf(q[0], q[0]) + (T * wv) * pairOf(q[1], q[1]));
+    Pair const wv = {w, w};
+    Pair const q = (Pair{kSinPhase[0], kCosPhase[0]} + wv * Pair{kSinPhase[1], kCosPhase[1]}) +
+                   Pair{w2, w2} * Pair{kSinPhase[2], kCosPhase[2]};
+    Pair T, A;
+    std::memcpy(&T, kSinCosTable[j], sizeof T);
+    std::memcpy(&A, kSinCosTable[j] + 2, sizeof A);
+    Pair const aPhi = A * Pair{phi, phi};
+    Pair const r = (T + aPhi) + ((aPhi * wv) * Pair{q[0], q[0]} + (T * wv) * Pair{q[1], q[1]});
     PairBits b;
     std::memcpy(&b, &r, sizeof b);
     // The rounding test of both lanes (see roundsSafely).
