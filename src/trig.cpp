@@ -77,12 +77,12 @@ inline double absd(double d) { return doubleOf(bitsOf(d) & 0x7fffffffffffffffull
 constexpr double kShifter = 0x1.8p52;
 
 // Rounding test of a double approximation y of the exact result, whose error
-// is below 32 units in the last place of y: false when a float midpoint
+// is below kUlps units in the last place of y: false when a float midpoint
 // (the low 29 bits of the double equal to 1 followed by 28 zeros) is within
 // that distance, that is when rounding y to float might not round the exact
 // value the same way. A y near a power of two is covered too: the midpoints
 // of the binade below lie far from it. Only for |y| >= 2^-126 (normal floats).
-constexpr std::uint64_t kUlps = 32;
+template <std::uint64_t kUlps = 32>
 inline bool roundsSafely(double y) {
     return ((bitsOf(y) + kUlps - 0x10000000u) & 0x1fffffffu) > 2 * kUlps;
 }
@@ -262,13 +262,60 @@ int reduceExact(std::uint32_t m1, std::uint32_t m0, int e, int sh, DD* F) {
     *c = roundToFloat(cosx);
 }
 
-// Out of line (as the accurate paths), so that the fast path keeps its
-// registers. The phase of a huge x, rounded to double, and j.
-struct Phase {
-    double phi;
-    int j;
-};
-[[gnu::noinline]] Phase phaseHuge(float xf) {
+// The polynomial step of the fast path (below), from the phase phi and j:
+// the sine in lane 0, the cosine in lane 1, with the table entry {S, C, Ca,
+// -Sa}: lane by lane (S + Ca phi) + ((Ca phi w) qs + (S w) qc) and
+// (C + (-Sa phi)) + (((-Sa phi) w) qs + (C w) qc), the same sums as the
+// formulas below (negation and the order of two addends are exact).
+#if defined(__GNUC__)
+typedef double Pair __attribute__((vector_size(16)));
+typedef std::uint64_t PairBits __attribute__((vector_size(16)));
+// (No function takes or returns a Pair: on targets without SSE that would
+// be an ABI question, and the arithmetic is all there is.)
+inline void sinCosOfPhase(float xf, double phi, int j, float* s, float* c) {
+    double const w = phi * phi;
+    double const w2 = w * w;
+    Pair const wv = {w, w};
+    Pair const q = (Pair{kSinPhase[0], kCosPhase[0]} + wv * Pair{kSinPhase[1], kCosPhase[1]}) +
+                   Pair{w2, w2} * Pair{kSinPhase[2], kCosPhase[2]};
+    Pair T, A;
+    std::memcpy(&T, kSinCosTable[j], sizeof T);
+    std::memcpy(&A, kSinCosTable[j] + 2, sizeof A);
+    Pair const aPhi = A * Pair{phi, phi};
+    Pair const r = (T + aPhi) + ((aPhi * wv) * Pair{q[0], q[0]} + (T * wv) * Pair{q[1], q[1]});
+    PairBits b;
+    std::memcpy(&b, &r, sizeof b);
+    // The rounding test of both lanes (see roundsSafely).
+    b = (b + (32 - 0x10000000u)) & 0x1fffffffu;
+    if (b[0] <= 64 || b[1] <= 64) {
+        sinCosAccurate(xf, s, c);
+        return;
+    }
+    *s = static_cast<float>(r[0]);
+    *c = static_cast<float>(r[1]);
+}
+#else
+inline void sinCosOfPhase(float xf, double phi, int j, float* s, float* c) {
+    double const w = phi * phi;
+    double const w2 = w * w;
+    double const qs = (kSinPhase[0] + w * kSinPhase[1]) + w2 * kSinPhase[2];
+    double const qc = (kCosPhase[0] + w * kCosPhase[1]) + w2 * kCosPhase[2];
+    double const* const T = kSinCosTable[j];
+    double const caPhi = T[2] * phi, nsaPhi = T[3] * phi;
+    double const sinx = (T[0] + caPhi) + ((caPhi * w) * qs + (T[0] * w) * qc);
+    double const cosx = (T[1] + nsaPhi) + ((nsaPhi * w) * qs + (T[1] * w) * qc);
+    if (!roundsSafely(sinx) || !roundsSafely(cosx)) {
+        sinCosAccurate(xf, s, c);
+        return;
+    }
+    *s = static_cast<float>(sinx);
+    *c = static_cast<float>(cosx);
+}
+#endif
+
+// A huge x, out of line (as the accurate paths) so that the fast path needs
+// no stack frame: the exact reduction, rounded to double, then the same step.
+[[gnu::noinline]] void sinCosHuge(float xf, float* s, float* c) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
     std::uint32_t const m = (ax & 0x7fffffu) | 0x800000u;
     DD F;
@@ -278,7 +325,7 @@ struct Phase {
         phi = -phi;
         k = -k;
     }
-    return {phi, k & 63};
+    sinCosOfPhase(xf, phi, k & 63, s, c);
 }
 
 }  // namespace
@@ -290,7 +337,8 @@ struct Phase {
 // 2^-73 of the exact phase; the accurate path takes |phi| < 2^-16, so phi is
 // within 2^-52.9 relative. Beyond 2^21, the exact reduction. With
 // S = sin(j pi/32), C = cos(j pi/32), j = k mod 64, w = phi^2, and the table
-// holding S, C, Sa = S pi/32 and Ca = C pi/32:
+// holding S, C, Ca = C pi/32 and -Sa = -S pi/32 (so that the two results are
+// the two lanes of one pair of doubles, see sinCosOfPhase):
 //   sin x = (S + Ca phi) + ((Ca phi w) qs(w) + (S w) qc(w)),
 //   cos x = (C - Sa phi) + ((C w) qc(w) - (Sa phi w) qs(w)),
 // sin r = a phi (1 + w qs(w)) to 2^-58.2 relative and cos r - 1 = w qc(w) to
@@ -303,54 +351,35 @@ struct Phase {
 // 2^-49.5 relative: 12 units in the last place. The rounding test allows 32.
 void sinCos(float xf, float* s, float* c) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
-    if (ax < 0x39800000u) {  // |x| < 2^-12: sin x rounds to x, cos x to 1
+    double const x = xf;
+    double const t = x * kPhaseHi;
+    double const shifted = t + kShifter;
+    double const kd = shifted - kShifter;
+    double const f = t - kd;
+    double phi;
+    if (ax - 0x39800000u < 0x41800000u - 0x39800000u) {  // 2^-12 <= |x| < 16
+        phi = f + x * kPhaseLo2;
+    } else if (ax < 0x39800000u) {  // |x| < 2^-12: sin x rounds to x, cos x to 1
         *s = xf;
         *c = 1.0f;
         return;
-    }
-    if (ax >= 0x7f800000u) {
+    } else if (ax >= 0x7f800000u) {
         *s = *c = quietNaN();
         return;
-    }
-    double const x = xf;
-    double phi;
-    int j;
-    if (ax < 0x4a000000u) {  // |x| < 2^21
-        double const t = x * kPhaseHi;
-        double const shifted = t + kShifter;
-        double const kd = shifted - kShifter;
-        double const f = t - kd;
-        if (ax < 0x41800000u)  // |x| < 16
-            phi = f + x * kPhaseLo2;
-        else
-            phi = (f + x * kPhaseMid) + x * kPhaseLo;
-        // (With k = 0, |phi| >= 2^-12 32/pi > 2^-9: the test needs no k.)
-        if (absd(phi) < 0x1p-16) {
-            sinCosAccurate(xf, s, c);
-            return;
-        }
-        // The integer k sits in the low bits of the shifted sum.
-        j = static_cast<int>(bitsOf(shifted) & 63u);
+    } else if (ax >= 0x4a000000u) {  // |x| >= 2^21
+        sinCosHuge(xf, s, c);
+        return;
     } else {
-        Phase const h = phaseHuge(xf);
-        phi = h.phi;
-        j = h.j;
+        phi = (f + x * kPhaseMid) + x * kPhaseLo;
     }
-    double const w = phi * phi;
-    double const w2 = w * w;
-    double const qs = (kSinPhase[0] + w * kSinPhase[1]) + w2 * kSinPhase[2];
-    double const qc = (kCosPhase[0] + w * kCosPhase[1]) + w2 * kCosPhase[2];
-    double const* const T = kSinCosTable[j];
-    double const caPhi = T[3] * phi, saPhi = T[2] * phi;
-    double const sw = T[0] * w, cw = T[1] * w;
-    double const sinx = (T[0] + caPhi) + ((caPhi * w) * qs + sw * qc);
-    double const cosx = (T[1] - saPhi) + (cw * qc - (saPhi * w) * qs);
-    if (!roundsSafely(sinx) || !roundsSafely(cosx)) {
+    // |phi| < 2^-16, on the bits. (With k = 0, |phi| >= 2^-12 32/pi > 2^-9:
+    // the test needs no k.)
+    if ((bitsOf(phi) << 1) < (std::uint64_t{0x3ef0000000000000} << 1)) {
         sinCosAccurate(xf, s, c);
         return;
     }
-    *s = static_cast<float>(sinx);
-    *c = static_cast<float>(cosx);
+    // The integer k sits in the low bits of the shifted sum.
+    sinCosOfPhase(xf, phi, static_cast<int>(bitsOf(shifted) & 63u), s, c);
 }
 
 namespace {
@@ -416,6 +445,43 @@ inline float fromTangent(double t) { return static_cast<float>(1.0 / t); }
 // stays far above the float subnormals for every x reachable here; smaller
 // values would be sent to the accurate path.
 float perspectiveF(float fovy) {
+    std::uint32_t const af = bitsOf(fovy) & 0x7fffffffu;
+    if (af - 0x36800000u < 0x42e00000u - 0x36800000u) {  // 2^-18 <= |fovy| < 112
+        // Short path: 2^-25 < |x| < 0.98, and x is within two roundings of
+        // X = fovy pid / 360 (pid = 3.141592653589793): |x - X| <= 2^-52 |x|.
+        // So neither x nor its division is needed: cot X is computed from the
+        // phase X 64/pi = fovy (kCotPhaseHi + kCotPhaseLo) = k + phi, with
+        // fovy kCotPhaseHi exact, and the rounding test covers the distance
+        // to cot x. With t = tan(phi pi/64) = (phi pi/64)(1 + w q(w)),
+        // w = phi^2, and the table entry {a, b, A = a pi/64, B = b pi/64}:
+        //   cot X = (a - b t) / (b + a t)
+        //         = ((a - B phi) - (B phi w) q) / ((b + A phi) + (A phi w) q).
+        // The error, relative: cot x against cot X, 2^-52 |x| (1 + cot^2 x) /
+        // |cot x| <= 2^-52 2|x| / sin 2|x| < 4.6 2^-53; the phase, rounded
+        // once at |X 64/pi| < 20 (2^-53 20 pi/64 < |x| 2^-53 absolute in r),
+        // in all < 2.2 2^-53 relative in cot X as above; q (2^-53.3 relative
+        // in t, times |tan r| / |sin x cos x| < 1.001) and the products and sums
+        // of numerator and denominator (|b| <= 1, |a t| <= 0.025 and, unless
+        // b = 0, |a t| <= |b| / 2: each under 6 2^-53), the division 2^-53,
+        // and the literal chain within 2 2^-53 of cot x: below 27 2^-53, that
+        // is 27 units in the last place of the double, for a test of 64.
+        // |cot x| > 0.66 here, far from the float subnormals.
+        double const v = fovy;
+        double const th = v * kCotPhaseHi;
+        double const shifted = th + kShifter;
+        double const phase = th + v * kCotPhaseLo;
+        double const phi = phase - (shifted - kShifter);  // exact
+        double const* const T = kCotTable[bitsOf(shifted) & 63u];
+        double const w = phi * phi;
+        double const w2 = w * w;
+        double const q = (kCotPhase[0] + w * kCotPhase[1]) + w2 * kCotPhase[2];
+        double const bPhi = T[3] * phi, aPhi = T[2] * phi;
+        double const num = (T[0] - bPhi) - (bPhi * w) * q;
+        double const den = (T[1] + aPhi) + (aPhi * w) * q;
+        double const cot = num / den;
+        if (roundsSafely<64>(cot)) return static_cast<float>(cot);
+        return perspectiveAccurate((3.141592653589793 * v) / 360.0);
+    }
     double const p = 3.141592653589793 * static_cast<double>(fovy);
     double const x = p / 360.0;
     std::uint64_t const bx = bitsOf(x) & 0x7fffffffffffffffull;

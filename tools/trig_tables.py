@@ -49,12 +49,12 @@ for j in range(64):
     h, l = hilo(sinj(j))
     w("    {%s, %s}," % (h, l))
 w("};")
-w("// For the fast path, one entry per j: {S, C, S pi/32, C pi/32} with")
+w("// For the fast path, one entry per j: {S, C, C pi/32, -S pi/32} with")
 w("// S = sin(j pi/32), C = cos(j pi/32), each rounded to double.")
 w("alignas(64) constexpr double kSinCosTable[64][4] = {")
 for j in range(64):
     S, C = sinj(j), sinj(j + 16)
-    w("    {%s, %s, %s, %s}," % (hexd(S)[0], hexd(C)[0], hexd(S * mp.pi / 32)[0], hexd(C * mp.pi / 32)[0]))
+    w("    {%s, %s, %s, %s}," % (hexd(S)[0], hexd(C)[0], hexd(C * mp.pi / 32)[0], hexd(-S * mp.pi / 32)[0]))
 w("};")
 w("")
 
@@ -76,6 +76,26 @@ for j in range(64):
             v = mp.mpf(-1)
     h, l = hilo(v)
     w("    {%s, %s}," % (h, l))
+w("};")
+w("")
+
+# The cotangent fast path for moderate fields of view: per j, {a, b, a pi/64,
+# b pi/64} with cot(j pi/64 + r) = (a - b t) / (b + a t), t = tan r: a = 1,
+# b = tan(j pi/64) for j < 16 and j >= 48, a = cot(j pi/64), b = 1 otherwise.
+w("// For perspective's short path, one entry per j: {a, b, a pi/64, b pi/64},")
+w("// cot(j pi/64 + r) = (a - b tan r) / (b + a tan r); {1, tan(j pi/64)} for")
+w("// j < 16 and j >= 48, {cot(j pi/64), 1} otherwise, each rounded to double.")
+w("alignas(64) constexpr double kCotTable[64][4] = {")
+for j in range(64):
+    a_ = j * mp.pi / 64
+    if 16 <= j < 48:
+        V = mp.mpf(0) if j == 32 else (mp.mpf(1) if j == 16 else mp.cot(a_))
+        al, be = V, mp.mpf(1)
+    else:
+        V = mp.mpf(0) if j == 0 else (mp.mpf(-1) if j == 48 else mp.tan(a_))
+        al, be = mp.mpf(1), V
+    A64 = mp.pi / 64
+    w("    {%s, %s, %s, %s}," % (hexd(al)[0], hexd(be)[0], hexd(al * A64)[0], hexd(be * A64)[0]))
 w("};")
 w("")
 
@@ -146,6 +166,15 @@ w("// times either is exact); kPhaseLo2 = 32/pi - kPhaseHi rounded.")
 w("constexpr double kPhaseHi = %s, kPhaseMid = %s, kPhaseLo = %s, kPhaseLo2 = %s;" %
   (hexd(ch)[0], hexd(cm_)[0], hexd(c - ch - cm_)[0], hexd(c - ch)[0]))
 w("constexpr double k8Over45Pi = %s;  // 64 / (360 pi) rounded" % hexd(8 / (45 * mp.pi))[0])
+# The phase of perspective's x straight from fovy: x 64/pi is within two
+# roundings of fovy c with c = 64 pid / (360 pi), pid the double nearest pi.
+pid = mp.mpf(3.141592653589793)
+c = 8 * pid / (45 * mp.pi)
+e = mp.floor(mp.log(c, 2))
+ch = mp.floor(c * 2 ** (28 - e)) / 2 ** (28 - e)     # 29 bits
+w("// 64 pid / (360 pi) = kCotPhaseHi + kCotPhaseLo, pid = 3.141592653589793 the")
+w("// double nearest pi; kCotPhaseHi has 29 bits (a float times it is exact).")
+w("constexpr double kCotPhaseHi = %s, kCotPhaseLo = %s;" % (hexd(ch)[0], hexd(c - ch)[0]))
 w("")
 
 
@@ -198,6 +227,13 @@ w("constexpr double kCosPhase[3] = {%s};" % ", ".join(hexd(c)[0] for c in QC))
 w("// tan r = r + r^3 (t0 + t1 r^2 + t2 r^4 + t3 r^6), |r| <= pi/128 (1 + 2^-20):")
 w("// relative error %s (2^%.1f)." % (mp.nstr(et, 3), float(mp.log(et, 2))))
 w("constexpr double kTanPoly[4] = {%s};" % ", ".join(hexd(c)[0] for c in T))
+A64 = mp.pi / 64
+gqt = lambda w: (mp.tan(A64 * mp.sqrt(w)) / (A64 * mp.sqrt(w)) - 1) / w if w != 0 else A64 * A64 / 3
+QT = fit(gqt, pa * pa, 2)
+eqt = maxerr(lambda f: mp.tan(A64 * f), lambda f: A64 * f * (1 + f * f * poly(QT, f * f)), pa)
+w("// In the phase phi, |phi| <= 1/2 (1 + 2^-20), w = phi^2: tan(phi pi/64) =")
+w("// (phi pi/64)(1 + w (q0 + q1 w + q2 w^2)), relative error %s (2^%.1f)." % (mp.nstr(eqt, 3), float(mp.log(eqt, 2))))
+w("constexpr double kCotPhase[3] = {%s};" % ", ".join(hexd(c)[0] for c in QT))
 w("")
 
 # Accurate path: Taylor coefficients as {hi, lo}.
@@ -221,4 +257,5 @@ for n in range(1, 10):
 w("};")
 
 print("\n".join(out))
-print("sin %s cos-1 %s tan %s" % (mp.nstr(eqs, 3), mp.nstr(eqc, 3), mp.nstr(et, 3)), file=sys.stderr)
+print("sin %s cos-1 %s tan %s tan(phase) %s" % (mp.nstr(eqs, 3), mp.nstr(eqc, 3), mp.nstr(et, 3), mp.nstr(eqt, 3)),
+      file=sys.stderr)

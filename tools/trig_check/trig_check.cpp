@@ -7,6 +7,11 @@
 //                          float in [0.5, 2) and every fovy in [30, 90],
 //                          the inputs listed in kHard, and random bit
 //                          patterns (huge, subnormal and special included)
+//   trig_check --range LO HI  the bit patterns LO..HI (hexadecimal, inclusive)
+//                          and the same with the sign bit set
+//   trig_check --random N  N random bit patterns (any value, special included)
+//   --only sincos | perspective   check one of the two functions only
+//   --seed S               seed of the random bit patterns (--sample, --random)
 //   --threads N            worker threads (default: all cores)
 //
 // References: sin and cos at 24 bits with the binary32 exponent range
@@ -225,33 +230,69 @@ std::uint32_t next32() {
 
 }  // namespace
 
+int usage(char const* self) {
+    std::fprintf(stderr,
+                 "usage: %s --full | --sample | --range LO HI | --random N\n"
+                 "       [--only sincos|perspective] [--seed S] [--threads N]\n",
+                 self);
+    return 2;
+}
+
 int main(int argc, char** argv) {
-    bool full = false, sample = false;
+    bool full = false, sample = false, range = false;
+    bool doSin = true, doPersp = true;
+    std::uint64_t rangeLo = 0, rangeHi = 0, randomCount = 0;
     unsigned threads = std::thread::hardware_concurrency();
+    int modes = 0;
     for (int i = 1; i < argc; ++i) {
         std::string const a = argv[i];
         if (a == "--full") {
             full = true;
+            ++modes;
         } else if (a == "--sample") {
             sample = true;
+            ++modes;
+        } else if (a == "--range" && i + 2 < argc) {
+            range = true;
+            ++modes;
+            rangeLo = std::strtoull(argv[++i], nullptr, 16);
+            rangeHi = std::strtoull(argv[++i], nullptr, 16);
+            if (rangeLo > rangeHi || rangeHi > 0x7fffffffu) return usage(argv[0]);
+        } else if (a == "--random" && i + 1 < argc) {
+            ++modes;
+            randomCount = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--only" && i + 1 < argc) {
+            std::string const what = argv[++i];
+            if (what == "sincos") {
+                doPersp = false;
+            } else if (what == "perspective") {
+                doSin = false;
+            } else {
+                return usage(argv[0]);
+            }
+        } else if (a == "--seed" && i + 1 < argc) {
+            rng = std::strtoull(argv[++i], nullptr, 0);
+            if (rng == 0) rng = 1;  // xorshift needs a nonzero state
         } else if (a == "--threads" && i + 1 < argc) {
             threads = static_cast<unsigned>(std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s --full | --sample [--threads N]\n", argv[0]);
-            return 2;
+            return usage(argv[0]);
         }
     }
-    if (full == sample) {
-        std::fprintf(stderr, "usage: %s --full | --sample [--threads N]\n", argv[0]);
-        return 2;
-    }
+    if (modes != 1) return usage(argv[0]);
     if (threads == 0) threads = 1;
+    char const* const mode = full ? "full" : sample ? "sample" : range ? "range" : "random";
 
     std::vector<Range> ranges;
     std::vector<std::uint32_t> singles;  // both functions, checked first
     auto bitsOfValue = [](float v) { return static_cast<std::uint64_t>(bitsOf(v)); };
     if (full) {
-        ranges.push_back({0, std::uint64_t{1} << 32, true, true});
+        ranges.push_back({0, std::uint64_t{1} << 32, doSin, doPersp});
+    } else if (range) {
+        ranges.push_back({rangeLo, rangeHi + 1, doSin, doPersp});
+        ranges.push_back({rangeLo | 0x80000000u, (rangeHi | 0x80000000u) + 1, doSin, doPersp});
+    } else if (randomCount > 0) {
+        for (std::uint64_t i = 0; i < randomCount; ++i) singles.push_back(next32());
     } else {
         for (std::uint32_t h : kHard) {
             singles.push_back(h);
@@ -264,12 +305,11 @@ int main(int argc, char** argv) {
             singles.push_back(v | 0x80000000u);
         }
         for (int i = 0; i < 2000000; ++i) singles.push_back(next32());
-        ranges.push_back({bitsOfValue(1.0f), bitsOfValue(2.0f), true, false});
-        ranges.push_back({bitsOfValue(30.0f), bitsOfValue(90.0f) + 1, false, true});
+        if (doSin) ranges.push_back({bitsOfValue(1.0f), bitsOfValue(2.0f), true, false});
+        if (doPersp) ranges.push_back({bitsOfValue(30.0f), bitsOfValue(90.0f) + 1, false, true});
     }
-    std::uint64_t total = singles.size() * 2;
-    for (Range const& r : ranges) total += (r.end - r.begin) * ((r.sin ? 2 : 0) + (r.persp ? 1 : 0));
     // Work is counted in "function evaluations": sin and cos count as two.
+    unsigned const perSingle = (doSin ? 2u : 0u) + (doPersp ? 1u : 0u);
 
     Counters counters;
     // Chunks of 2^16 inputs handed out by an atomic cursor over all ranges.
@@ -290,10 +330,10 @@ int main(int argc, char** argv) {
             if (ri == static_cast<std::size_t>(-1)) {
                 std::size_t const end = std::min<std::size_t>(singles.size(), b + kChunk);
                 for (std::size_t k = b; k < end; ++k) {
-                    check.sinCos(singles[k]);
-                    check.perspective(singles[k]);
+                    if (doSin) check.sinCos(singles[k]);
+                    if (doPersp) check.perspective(singles[k]);
                 }
-                counters.done += 3 * (end - b);
+                counters.done += perSingle * (end - b);
             } else {
                 Range const& r = ranges[ri];
                 std::uint64_t const end = std::min(r.end, b + kChunk);
@@ -309,8 +349,7 @@ int main(int argc, char** argv) {
         worker();
         mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);  // this thread's cached constants
     };
-    // The singles count three evaluations each (sin, cos, perspective).
-    total = singles.size() * 3;
+    std::uint64_t total = singles.size() * perSingle;
     for (Range const& r : ranges) total += (r.end - r.begin) * ((r.sin ? 2 : 0) + (r.persp ? 1 : 0));
 
     std::vector<std::thread> pool;
@@ -338,14 +377,18 @@ int main(int argc, char** argv) {
     double const secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "\n");
 
-    std::printf("sin: %" PRIu64 " wrong of %" PRIu64 " finite inputs\n", counters.sinWrong.load(),
-                counters.sinFinite.load());
-    std::printf("cos: %" PRIu64 " wrong of %" PRIu64 " finite inputs\n", counters.cosWrong.load(),
-                counters.sinFinite.load());
-    std::printf("sin/cos: %" PRIu64 " wrong NaN results for non-finite inputs\n", counters.specialWrong.load());
-    std::printf("perspective f: %" PRIu64 " wrong of %" PRIu64 " fovy (%" PRIu64 " with a finite x)\n",
-                counters.perspWrong.load(), counters.perspTotal.load(), counters.perspFinite.load());
-    std::printf("%s check, %u threads: %.1f s\n", full ? "full" : "sample", threads, secs);
+    if (doSin) {
+        std::printf("sin: %" PRIu64 " wrong of %" PRIu64 " finite inputs\n", counters.sinWrong.load(),
+                    counters.sinFinite.load());
+        std::printf("cos: %" PRIu64 " wrong of %" PRIu64 " finite inputs\n", counters.cosWrong.load(),
+                    counters.sinFinite.load());
+        std::printf("sin/cos: %" PRIu64 " wrong NaN results for non-finite inputs\n", counters.specialWrong.load());
+    }
+    if (doPersp)
+        std::printf("perspective f: %" PRIu64 " wrong of %" PRIu64 " fovy (%" PRIu64 " with a finite x)\n",
+                    counters.perspWrong.load(), counters.perspTotal.load(), counters.perspFinite.load());
+    std::printf("%s check%s, %u threads: %.1f s\n", mode,
+                doSin && doPersp ? "" : doSin ? " of sin/cos" : " of perspective", threads, secs);
     bool const ok = counters.sinWrong == 0 && counters.cosWrong == 0 && counters.perspWrong == 0 &&
                     counters.specialWrong == 0;
     std::fflush(stdout);
