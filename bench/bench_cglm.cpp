@@ -15,7 +15,9 @@ namespace {
 static_assert(sizeof(mat4) == 64 && sizeof(vec4) == 16, "cglm layout");
 
 // cglm's functions take non-const arrays; the pools are only read.
-struct Pools {
+// On a cache line, as every library's pools are: a matrix starts where it
+// would in any other library's arrays.
+struct alignas(64) Pools {
     mat4 a4[kPool], b4[kPool];
     mat3 a3[kPool], b3[kPool];
     vec4 v4[kPool];

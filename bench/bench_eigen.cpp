@@ -18,7 +18,9 @@ using Eigen::Vector4f;
 
 static_assert(sizeof(Matrix4f) == 64 && sizeof(Vector4f) == 16, "Eigen layout");
 
-struct Pools {
+// On a cache line, as every library's pools are: a matrix starts where it
+// would in any other library's arrays.
+struct alignas(64) Pools {
     Matrix4f a4[kPool], b4[kPool];
     Matrix3f a3[kPool], b3[kPool];
     Vector4f v4[kPool];

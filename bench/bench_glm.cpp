@@ -16,7 +16,9 @@ namespace {
 static_assert(sizeof(glm::mat4) == 64 && alignof(glm::mat4) == 16, "glm::mat4 layout");
 static_assert(sizeof(glm::vec4) == 16, "glm::vec4 layout");
 
-struct Pools {
+// On a cache line, as every library's pools are: a matrix starts where it
+// would in any other library's arrays.
+struct alignas(64) Pools {
     glm::mat4 a4[kPool], b4[kPool];
     glm::mat3 a3[kPool], b3[kPool];
     glm::vec4 v4[kPool];

@@ -17,7 +17,9 @@ using tarn::mat4;
 using tarn::vec3;
 using tarn::vec4;
 
-struct Pools {
+// On a cache line, as every library's pools are: a matrix starts where it
+// would in any other library's arrays.
+struct alignas(64) Pools {
     mat4 a4[kPool], b4[kPool];
     mat3 a3[kPool], b3[kPool];
     vec4 v4[kPool];

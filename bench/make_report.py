@@ -36,7 +36,7 @@ HEADINGS = {
 BEGIN, END = "<!-- results:begin -->", "<!-- results:end -->"
 # A sample counts as taken on an idle core when its probes ran within this
 # factor of the run's 5th-percentile probe; a pair is idle when both are.
-IDLE_SLACK = 1.15
+IDLE_SLACK = 1.03
 INLINED_PEERS = ("glm", "eigen", "cglm")
 
 
@@ -228,7 +228,8 @@ def paired_table(label, rows, names, bounds):
            ""]
     heads = [HEADINGS.get(c, c) for c in cols] + ["bound", "tarn / fastest peer",
                                                   "inline forms / fastest inlined peer",
-                                                  "tarn / cglm glmc_", "tarn / bound"]
+                                                  "tarn / cglm glmc_", "tarn / bound",
+                                                  "inline forms / bound"]
     out.append("| operation | " + " | ".join(heads) + " |")
     out.append("|---|" + "---:|" * len(heads))
     for key in order(rows.keys(), names):
@@ -248,17 +249,19 @@ def paired_table(label, rows, names, bounds):
             cells.append(text)
         cyc = bound_cycles(bounds, key)
         ghz = paired_median(row["tarn"], "ghz_mid") if "tarn" in row else None
+        over_bound = inline_over_bound = ""
         if cyc and ghz:
-            cells.append(f"{fmt_time(cyc / ghz)} ({cyc:.0f} cycles)")
-            measured = paired_median(row["tarn"], "cycles")
-            over_bound = f"{measured / cyc:.2f}"
+            cells.append(f"{fmt_time(cyc / ghz)} ({cyc:.3g} cycles)")
+            over_bound = f"{paired_median(row['tarn'], 'cycles') / cyc:.2f}"
+            if "tarn_inline" in row:
+                inline_over_bound = f"{paired_median(row['tarn_inline'], 'cycles') / cyc:.2f}"
         else:
             cells.append("")
-            over_bound = ""
         cells.append(fmt_ratio(row, "tarn", best))
         cells.append(fmt_ratio(row, "tarn_inline", fastest(row, INLINED_PEERS)))
         cells.append(fmt_ratio(row, "tarn", "cglm_call"))
         cells.append(over_bound)
+        cells.append(inline_over_bound)
         out.append(f"| {key[0]}{size_label(key[1])} | " + " | ".join(cells) + " |")
     return "\n".join(out)
 
