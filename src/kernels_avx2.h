@@ -108,19 +108,6 @@ TARN_VU_AVX2 inline __m256 columns4x2(Wide4 const& A, __m256 b) {
     r = _mm256_add_ps(r, _mm256_mul_ps(A.v2, _mm256_permute_ps(b, 0xaa)));
     return _mm256_add_ps(r, _mm256_mul_ps(A.v3, _mm256_permute_ps(b, 0xff)));
 }
-// A * B in two registers; nothing is written, so the caller may store the
-// result over A or B.
-struct Product4 {
-    __m256 c01, c23;
-};
-TARN_VU_AVX2 inline Product4 product4(float const* A, float const* B) {
-    Wide4 const a = loadWide(A);
-    return Product4{columns4x2(a, _mm256_loadu_ps(B)), columns4x2(a, _mm256_loadu_ps(B + 8))};
-}
-TARN_VU_AVX2 inline void store(float* d, Product4 const& p) {
-    _mm256_storeu_ps(d, p.c01);
-    _mm256_storeu_ps(d + 8, p.c23);
-}
 // One column of A * B from four floats in memory, each broadcast by a load.
 TARN_VU_AVX2 inline __m128 columnBroadcast(sse2::Regs4 const& A, float const* b) {
     return sse2::combine4(A.v0, A.v1, A.v2, A.v3, _mm_broadcast_ss(b), _mm_broadcast_ss(b + 1),
