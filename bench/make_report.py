@@ -251,7 +251,8 @@ def paired_table(label, rows, names, bounds):
         ghz = paired_median(row["tarn"], "ghz_mid") if "tarn" in row else None
         over_bound = inline_over_bound = ""
         if cyc and ghz:
-            cells.append(f"{fmt_time(cyc / ghz)} ({cyc:.3g} cycles)")
+            cells.append(f"{fmt_time(cyc / ghz)} ({cyc:.3g} cycles)" if cyc < 100
+                         else f"{fmt_time(cyc / ghz)} ({cyc:.0f} cycles)")
             over_bound = f"{paired_median(row['tarn'], 'cycles') / cyc:.2f}"
             if "tarn_inline" in row:
                 inline_over_bound = f"{paired_median(row['tarn_inline'], 'cycles') / cyc:.2f}"
