@@ -42,18 +42,18 @@ Pools& pools() {
     return p;
 }
 
-#define BENCH_OUT(name, type, call)             \
-    template <class S>                         \
-    void name(S& st) {                         \
-        Pools& p = pools();                    \
-        std::size_t i = 0;                     \
-        for (auto _ : st) {                    \
-            type r;                            \
-            call;                              \
-            benchmark::DoNotOptimize(r);       \
-            i = (i + 1) & kMask;               \
-        }                                      \
-        (void)p;                               \
+#define BENCH_OUT(name, type, call)          \
+    template <class S>                       \
+    void name(S& st) {                       \
+        Pools& p = pools();                  \
+        std::size_t i = 0;                   \
+        for ([[maybe_unused]] auto _ : st) { \
+            type r;                          \
+            call;                            \
+            benchmark::DoNotOptimize(r);     \
+            i = (i + 1) & kMask;             \
+        }                                    \
+        (void)p;                             \
     }
 
 #define BENCH_PAIR(name, type, inl, out)                 \
@@ -83,7 +83,7 @@ void batchTransform(S& st) {
     vec4* in = reinterpret_cast<vec4*>(batchVec4In(n));
     vec4* out = reinterpret_cast<vec4*>(batchVec4Out(n));
     std::size_t i = 0;
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         for (std::size_t k = 0; k < n; ++k) {
             if (Call)
                 glmc_mat4_mulv(p.a4[i], in[k], out[k]);
@@ -101,7 +101,7 @@ void batchMul(S& st) {
     mat4* a = reinterpret_cast<mat4*>(batchMat4A(n));
     mat4* b = reinterpret_cast<mat4*>(batchMat4B(n));
     mat4* out = reinterpret_cast<mat4*>(batchMat4Out(n));
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         for (std::size_t k = 0; k < n; ++k) {
             if (Call)
                 glmc_mat4_mul(a[k], b[k], out[k]);

@@ -14,17 +14,17 @@
 // index i, into a value of the given type once per iteration, rotating
 // through the pool. The type is spelled out so that expression-template
 // libraries evaluate in the loop.
-#define BENCH_SMALL(name, type, expr)          \
-    template <class S>                         \
-    void name(S& st) {                         \
-        auto const& p = pools();               \
-        std::size_t i = 0;                     \
-        for (auto _ : st) {                    \
-            type r = expr;                     \
-            benchmark::DoNotOptimize(r);       \
-            i = (i + 1) & kMask;               \
-        }                                      \
-        (void)p;                               \
+#define BENCH_SMALL(name, type, expr)        \
+    template <class S>                       \
+    void name(S& st) {                       \
+        auto const& p = pools();             \
+        std::size_t i = 0;                   \
+        for ([[maybe_unused]] auto _ : st) { \
+            type r = expr;                   \
+            benchmark::DoNotOptimize(r);     \
+            i = (i + 1) & kMask;             \
+        }                                    \
+        (void)p;                             \
     }
 
 namespace bench {
@@ -67,7 +67,7 @@ void addBatchSizes(benchmark::internal::Benchmark* b);  // 1 K, 64 K and 4 M ent
 class Block {
 public:
     Block(std::size_t iterations, std::int64_t arg) : n_(iterations), arg_(arg) {}
-    struct BENCHMARK_UNUSED Value {};
+    struct Value {};
     struct Iterator {
         std::size_t left;
         Value operator*() const { return {}; }

@@ -96,7 +96,7 @@ void batchTransform(S& st) {
     Vector4f const* in = reinterpret_cast<Vector4f const*>(batchVec4In(n));
     Vector4f* out = reinterpret_cast<Vector4f*>(batchVec4Out(n));
     std::size_t i = 0;
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         Matrix4f const m = p.a4[i];
         for (std::size_t k = 0; k < n; ++k) out[k].noalias() = m * in[k];
         benchmark::ClobberMemory();
@@ -110,7 +110,7 @@ void batchMul(S& st) {
     Matrix4f const* a = reinterpret_cast<Matrix4f const*>(batchMat4A(n));
     Matrix4f const* b = reinterpret_cast<Matrix4f const*>(batchMat4B(n));
     Matrix4f* out = reinterpret_cast<Matrix4f*>(batchMat4Out(n));
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         for (std::size_t k = 0; k < n; ++k) out[k].noalias() = a[k] * b[k];
         benchmark::ClobberMemory();
         std::swap(a, b);

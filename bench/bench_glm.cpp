@@ -68,7 +68,7 @@ void batchTransform(S& st) {
     glm::vec4 const* in = reinterpret_cast<glm::vec4 const*>(batchVec4In(n));
     glm::vec4* out = reinterpret_cast<glm::vec4*>(batchVec4Out(n));
     std::size_t i = 0;
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         glm::mat4 const m = p.a4[i];
         for (std::size_t k = 0; k < n; ++k) out[k] = m * in[k];
         benchmark::ClobberMemory();
@@ -82,7 +82,7 @@ void batchMul(S& st) {
     glm::mat4 const* a = reinterpret_cast<glm::mat4 const*>(batchMat4A(n));
     glm::mat4 const* b = reinterpret_cast<glm::mat4 const*>(batchMat4B(n));
     glm::mat4* out = reinterpret_cast<glm::mat4*>(batchMat4Out(n));
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         for (std::size_t k = 0; k < n; ++k) out[k] = a[k] * b[k];
         benchmark::ClobberMemory();
         std::swap(a, b);

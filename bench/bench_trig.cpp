@@ -36,7 +36,7 @@ struct Pair {
 template <class S, std::vector<float> const& in>
 void tarnSinCos(S& st) {
     std::size_t i = 0;
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         Pair r;
         tarn::detail::sinCos(in[i], &r.s, &r.c);
         benchmark::DoNotOptimize(r);
@@ -47,7 +47,7 @@ void tarnSinCos(S& st) {
 template <class S, std::vector<float> const& in>
 void libcSinCos(S& st) {
     std::size_t i = 0;
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         Pair r;
         ::sincosf(in[i], &r.s, &r.c);
         benchmark::DoNotOptimize(r);
@@ -58,7 +58,7 @@ void libcSinCos(S& st) {
 template <class S>
 void tarnCot(S& st) {
     std::size_t i = 0;
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         float r = tarn::detail::perspectiveF(gFov[i]);
         benchmark::DoNotOptimize(r);
         i = (i + 1) & kMask;
@@ -68,7 +68,7 @@ void tarnCot(S& st) {
 template <class S>
 void libcCot(S& st) {
     std::size_t i = 0;
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         double const x = (3.141592653589793 * static_cast<double>(gFov[i])) / 360.0;
         float r = static_cast<float>(1.0 / std::tan(x));
         benchmark::DoNotOptimize(r);

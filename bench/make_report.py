@@ -13,6 +13,11 @@ the benchmark ran them, so new cases need no change here. Every row gives
 the time of each library and its ratio to the fastest peer in that row (the
 peers are every library but this one).
 
+A --run may also name one file of the paired runner (--paired --paired_out):
+its rows then give medians of same-round ratios over the blocks taken on an
+idle core (see load_paired), the shared-core figure beside them, and, with
+--bounds bench/bounds.json, each row's bound and the ratios to it.
+
 Only the files named are written: the tables with --markdown, the chart
 with --chart, and, only with --readme, the text between the results markers
 of that Markdown file. With none of them the tables go to standard output.
@@ -54,17 +59,17 @@ def load_paired(doc, names):
     interrupted clock measurement can make too low)."""
     samples = doc["samples"]
     probes = sorted(sum(s["probe_cycles"]) / 2 for s in samples if min(s["probe_cycles"]) > 0)
-    fastest = probes[len(probes) // 20] if probes else 0.0
+    reference = probes[len(probes) // 20] if probes else 0.0
     rows = {}
     for s in samples:
         if s["op"] not in names:
             names.append(s["op"])
         key = (s["op"], s["size"] if s["size"] >= 0 else None)
-        s["idle"] = bool(fastest) and sum(s["probe_cycles"]) / 2 <= fastest * IDLE_SLACK
+        s["idle"] = bool(reference) and sum(s["probe_cycles"]) / 2 <= reference * IDLE_SLACK
         s["ghz_mid"] = sum(s["ghz"]) / 2
         s["cycles"] = s["ns"] * s["ghz_mid"]
         rows.setdefault(key, {}).setdefault(s["lib"], []).append(s)
-    return rows, doc.get("context", {}), fastest
+    return rows, doc.get("context", {})
 
 
 def load(path, names):
@@ -75,9 +80,8 @@ def load(path, names):
     with open(path) as f:
         doc = json.load(f)
     if "samples" in doc:
-        rows, ctx, fastest = load_paired(doc, names)
-        ctx = dict(ctx, paired=True, fastest_probe=fastest)
-        return rows, ctx
+        rows, ctx = load_paired(doc, names)
+        return rows, dict(ctx, paired=True)
     medians, singles = {}, {}
     for b in doc["benchmarks"]:
         name = b.get("run_name", b["name"])

@@ -3,14 +3,15 @@
 # benchmark (this library against GLM, Eigen and cglm) and runs every case
 # briefly, skipping the 4 M-element batches: this checks that it builds and
 # runs, not how fast it is; Debian's /usr/bin/python3 then runs the report
-# script on that output. Then runs the golden vectors and the batch suite
+# script on that output, and the same for a short run of the paired runner
+# (--paired) with the bounds. Then runs the golden vectors and the batch suite
 # with the SSE2 fast paths on and off (two builds): both must give the same
-# bits.
+# bits. Last, the benchmark is built with clang++ too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 . .ci/lib.sh
-ci_install g++ cmake make libgtest-dev libgmock-dev \
+ci_install g++ clang cmake make libgtest-dev libgmock-dev \
     libbenchmark-dev libglm-dev libeigen3-dev libcglm-dev python3 python3-matplotlib
 
 root=$PWD
@@ -71,4 +72,16 @@ for simd in ON OFF; do
         grep -q '^| mat4_mul |' "$out/paired.md" && test -s "$out/paired.png"
     fi
 done
+
+# The benchmark's cases are templates, where clang++ warns of things g++ does
+# not: it must build warning-free with both.
+echo "--- benchmark with clang++ (build only)"
+start=$SECONDS
+dir=$out/clang
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS="$flags" -DTARN_VECTOR_UTILS_BUILD_BENCH=ON -DTARN_VECTOR_UTILS_BUILD_TESTS=OFF \
+    -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF >"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
+cmake --build "$dir" -j "$jobs" --target tarn_vector_utils_bench >>"$dir.log" 2>&1 ||
+    { cat "$dir.log"; exit 1; }
+echo "built in $((SECONDS - start)) s"
 echo "bench step passed ($SECONDS s)"
