@@ -101,13 +101,6 @@ TARN_VU_AVX2 inline Wide4 loadWide(float const* A) {
     return Wide4{_mm256_set_m128(a0, a0), _mm256_set_m128(a1, a1), _mm256_set_m128(a2, a2),
                  _mm256_set_m128(a3, a3)};
 }
-// Columns j and j + 1 of A * B, given columns j and j + 1 of B.
-TARN_VU_AVX2 inline __m256 columns4x2(Wide4 const& A, __m256 b) {
-    __m256 r = _mm256_add_ps(_mm256_mul_ps(A.v0, _mm256_permute_ps(b, 0x00)),
-                             _mm256_mul_ps(A.v1, _mm256_permute_ps(b, 0x55)));
-    r = _mm256_add_ps(r, _mm256_mul_ps(A.v2, _mm256_permute_ps(b, 0xaa)));
-    return _mm256_add_ps(r, _mm256_mul_ps(A.v3, _mm256_permute_ps(b, 0xff)));
-}
 // One column of A * B from four floats in memory, each broadcast by a load.
 TARN_VU_AVX2 inline __m128 columnBroadcast(sse2::Regs4 const& A, float const* b) {
     return sse2::combine4(A.v0, A.v1, A.v2, A.v3, _mm_broadcast_ss(b), _mm_broadcast_ss(b + 1),
@@ -155,8 +148,8 @@ TARN_VU_AVX2 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out
     // Four at a time, all read before any is written.
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        __m256 const r0 = columns4x2(w, _mm256_loadu_ps(&in[i].x));
-        __m256 const r1 = columns4x2(w, _mm256_loadu_ps(&in[i + 2].x));
+        __m256 const r0 = pairColumns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i].x));
+        __m256 const r1 = pairColumns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i + 2].x));
         _mm256_storeu_ps(&out[i].x, r0);
         _mm256_storeu_ps(&out[i + 2].x, r1);
     }
