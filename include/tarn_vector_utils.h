@@ -353,6 +353,22 @@ constexpr mat4::mat4(mat3 const& m)
 // change it while another thread uses the library.
 TARN_VECTOR_UTILS_API void setAutomaticTranspose(bool const& on);
 
+// The instruction-set path the library runs: "ref" (the portable reference),
+// "sse2", "avx2" or "neon". Chosen once, on first use or at start-up: the
+// best path this build and CPU can run, or the lower one the environment
+// variable TARN_VECTOR_UTILS_ISA names. Every path gives the same bits (a
+// NaN's payload aside); the choice changes speed only. Safe from any thread,
+// before main too.
+TARN_VECTOR_UTILS_API char const* instructionSet();
+// The paths this build and CPU can run, from the reference up, separated by
+// single spaces: for example "ref sse2 avx2".
+TARN_VECTOR_UTILS_API char const* availableInstructionSets();
+// false if TARN_VECTOR_UTILS_ISA was set to a name that is unknown or that
+// this build or CPU cannot run (the library then runs its best path, and
+// says nothing); true if it was honoured, or not set or empty. The library never
+// prints: a program or test that forces a path checks this.
+TARN_VECTOR_UTILS_API bool instructionSetRequestHonoured();
+
 // Transposes the math matrix in either mode (bits copied unchanged).
 TARN_VECTOR_UTILS_API mat4 transpose(mat4 const& m);
 TARN_VECTOR_UTILS_API mat3 transpose(mat3 const& m);
@@ -999,6 +1015,9 @@ using tarn::calculateNormalVector;
 using tarn::splitVector;
 using tarn::hash_combine;
 using tarn::setAutomaticTranspose;
+using tarn::instructionSet;
+using tarn::availableInstructionSets;
+using tarn::instructionSetRequestHonoured;
 using tarn::transpose;
 using tarn::inverse;
 using tarn::transformVec4s;

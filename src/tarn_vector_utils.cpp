@@ -29,11 +29,13 @@
 
 #include "tarn_vector_utils.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "isa.h"
 #include "kernels_ref.h"
@@ -67,47 +69,102 @@ Isa bestIsa() {
 #endif
 }
 
+// The environment's request, TARN_VECTOR_UTILS_ISA: absent (or empty), one
+// of the names, or a name this build or CPU cannot honour.
+enum class Request : unsigned char { none, honoured, refused };
+
+struct Choice {
+    Isa isa;
+    Request request;
+};
+
 // The best twin, or a lower one named by TARN_VECTOR_UTILS_ISA.
-Isa chooseIsa() {
-    if (char const* want = std::getenv("TARN_VECTOR_UTILS_ISA")) {
+Choice chooseIsa() {
+    char const* want = std::getenv("TARN_VECTOR_UTILS_ISA");
+    if (want && *want) {
         for (Isa isa : {Isa::ref, Isa::sse2, Isa::avx2, Isa::neon})
-            if (std::strcmp(want, detail::isaName(isa)) == 0 && detail::isaAvailable(isa)) return isa;
+            if (std::strcmp(want, detail::isaName(isa)) == 0 && detail::isaAvailable(isa))
+                return {isa, Request::honoured};
+        return {bestIsa(), Request::refused};
     }
-    return bestIsa();
+    return {bestIsa(), Request::none};
 }
 
-// Chosen once, at start-up. Until then (static initialisers of other files)
-// it is the reference, which gives the same bits.
-Isa gIsa = chooseIsa();
+// The twin in use. Constant-initialised to "not chosen yet", so that a call
+// from any thread at any time, static initialisers of other files and the
+// threads they start included, sees either that or a chosen twin, never a
+// torn or uninitialised value. The first call that finds it unchosen makes
+// the choice; every thread computes the same one, so a race between first
+// calls stores equal values. Relaxed loads: on x86-64 and AArch64 a plain
+// load, no fence on the hot path.
+constexpr unsigned char kUnchosen = 0xff;
+std::atomic<unsigned char> gIsa{kUnchosen};
+
+__attribute__((noinline)) Isa chooseNow() {
+    Choice const c = chooseIsa();
+    unsigned char expected = kUnchosen;
+    // setIsa() may have run meanwhile: it wins.
+    if (!gIsa.compare_exchange_strong(expected, static_cast<unsigned char>(c.isa),
+                                      std::memory_order_relaxed))
+        return static_cast<Isa>(expected);
+    return c.isa;
+}
+
+inline Isa currentIsa() {
+    unsigned char const v = gIsa.load(std::memory_order_relaxed);
+    return __builtin_expect(v != kUnchosen, 1) ? static_cast<Isa>(v) : chooseNow();
+}
+
+// Made at start-up in the ordinary case, before main.
+[[maybe_unused]] Isa const gStartupIsa = currentIsa();
 
 }  // namespace
 
 // The kernel of the chosen twin. On x86-64 and AArch64 the reference runs
-// only when asked for: it is the unlikely branch, and a call to an out-of-line
-// copy, so that the public functions keep their arguments in registers for
-// the twins instead of preparing them for the reference too.
-#if defined(TARN_VU_X86) || defined(TARN_VU_NEON)
-template <auto Kernel, class... Args>
-__attribute__((noinline, cold)) auto referenceKernel(Args... args) {
-    return Kernel(args...);
-}
-#endif
+// only when asked for (or on the very first call, before the choice): it is
+// the unlikely branch, and a call to an out-of-line function, so that the
+// public functions keep their arguments in registers for the twins instead
+// of preparing them for the reference too.
 #if defined(TARN_VU_X86)
-#define TARN_VU_KERNEL(fn, ...)                                                    \
-    (__builtin_expect(gIsa != Isa::ref, 1)                                         \
-         ? (gIsa == Isa::avx2 ? avx2::fn(__VA_ARGS__) : sse2::fn(__VA_ARGS__))      \
-         : referenceKernel<&ref::fn>(__VA_ARGS__))
+template <auto Ref, auto Sse2, auto Avx2, class... Args>
+__attribute__((noinline, cold)) auto coldKernel(Args... args) {
+    switch (currentIsa()) {
+        case Isa::avx2:
+            return Avx2(args...);
+        case Isa::sse2:
+            return Sse2(args...);
+        default:
+            return Ref(args...);
+    }
+}
+#define TARN_VU_KERNEL(fn, ...)                                                                 \
+    ([&] {                                                                                       \
+        unsigned char const isa_ = gIsa.load(std::memory_order_relaxed);                        \
+        return __builtin_expect(isa_ == static_cast<unsigned char>(Isa::avx2), 1)               \
+                   ? avx2::fn(__VA_ARGS__)                                                       \
+               : __builtin_expect(isa_ == static_cast<unsigned char>(Isa::sse2), 1)             \
+                   ? sse2::fn(__VA_ARGS__)                                                       \
+                   : coldKernel<&ref::fn, &sse2::fn, &avx2::fn>(__VA_ARGS__);                   \
+    }())
 #elif defined(TARN_VU_NEON)
-#define TARN_VU_KERNEL(fn, ...)                                                    \
-    (__builtin_expect(gIsa != Isa::ref, 1) ? neon::fn(__VA_ARGS__)                  \
-                                           : referenceKernel<&ref::fn>(__VA_ARGS__))
+template <auto Ref, auto Neon, class... Args>
+__attribute__((noinline, cold)) auto coldKernel(Args... args) {
+    return currentIsa() == Isa::neon ? Neon(args...) : Ref(args...);
+}
+#define TARN_VU_KERNEL(fn, ...)                                                                 \
+    ([&] {                                                                                       \
+        return __builtin_expect(gIsa.load(std::memory_order_relaxed) ==                         \
+                                    static_cast<unsigned char>(Isa::neon), 1)                    \
+                   ? neon::fn(__VA_ARGS__)                                                       \
+                   : coldKernel<&ref::fn, &neon::fn>(__VA_ARGS__);                              \
+    }())
 #else
 #define TARN_VU_KERNEL(fn, ...) ref::fn(__VA_ARGS__)
 #endif
 
 namespace detail {
 
-Isa activeIsa() { return gIsa; }
+Isa activeIsa() { return currentIsa(); }
 
 bool isaAvailable(Isa isa) {
     switch (isa) {
@@ -129,7 +186,7 @@ bool isaAvailable(Isa isa) {
 
 bool setIsa(Isa isa) {
     if (!isaAvailable(isa)) return false;
-    gIsa = isa;
+    gIsa.store(static_cast<unsigned char>(isa), std::memory_order_relaxed);
     return true;
 }
 
@@ -457,6 +514,24 @@ vec3 mat3::operator*(vec3 const& v) const {
 }
 
 void setAutomaticTranspose(bool const& on) { _automaticTranspose = on; }
+
+char const* instructionSet() { return detail::isaName(currentIsa()); }
+
+char const* availableInstructionSets() {
+    // Built once; every thread builds the same text.
+    static std::string const names = [] {
+        std::string s;
+        for (Isa isa : {Isa::ref, Isa::sse2, Isa::avx2, Isa::neon})
+            if (detail::isaAvailable(isa)) s += (s.empty() ? "" : " ") + std::string(detail::isaName(isa));
+        return s;
+    }();
+    return names.c_str();
+}
+
+bool instructionSetRequestHonoured() {
+    static bool const honoured = chooseIsa().request != Request::refused;
+    return honoured;
+}
 bool const& detail::storageColumnMajor = _automaticTranspose;  // read by the inline forms
 
 mat4 transpose(mat4 const& m) {
