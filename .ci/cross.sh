@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared code of the per-target CI steps (sourced, not run). A step installs
 # its packages with ci_packages, then calls ci_cell, which configures with a
 # toolchain file from cmake/toolchains/, builds the golden-vector program and

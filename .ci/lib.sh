@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers shared by .ci/run and the steps under .ci/steps/. Source it from
 # the repository root:
 #

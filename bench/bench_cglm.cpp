@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cglm: its inline API (header code, SIMD where cglm has it) and its compiled
 // glmc_ functions, the out-of-line peer.
 #include <cglm/call.h>

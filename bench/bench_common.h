@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared inputs and registration for the comparison benchmark. Every library
 // reads the same floats; each one keeps them in its own types.
 #ifndef TARN_BENCH_COMMON_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Eigen 3.4 fixed-size types (vectorised by Eigen itself).
 #include <Eigen/Dense>
 #include <Eigen/Geometry>

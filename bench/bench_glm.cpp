@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GLM with its SIMD code paths: intrinsics on, aligned default types.
 #define GLM_FORCE_INTRINSICS
 #define GLM_FORCE_DEFAULT_ALIGNED_GENTYPES

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One binary, every library side by side, cases ordered by operation.
 #include "bench_common.h"
 

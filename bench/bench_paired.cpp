@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paired runner: every library of a row timed in short alternating
 // blocks, with a throughput probe before and after each block, so that a
 // ratio compares two libraries measured at the same moment. On a shared VM a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // This library, linked as a user links it.
 #define TARN_VECTOR_UTILS_NO_GLOBAL_NAMES
 #include <tarn_vector_utils.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input pools of this library's benchmark cases and the small cases that
 // both of its columns time: included by bench_tarn.cpp (calls into the
 // library) and by bench_tarn_inline.cpp (the inline forms), each after the

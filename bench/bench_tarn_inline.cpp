@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // This library's inline forms (TARN_VECTOR_UTILS_INLINE): the same rows as
 // bench_tarn.cpp for the operations that have one, with the header's inline
 // bodies compiled into this file instead of calls into the library.

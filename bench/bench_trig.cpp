@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's correctly rounded sine-cosine pair and perspective cotangent
 // against the C library's sincosf and tan (glibc here: not correctly rounded,
 // and its bits differ between its own variants).

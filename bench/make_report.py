@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turn the benchmark's JSON output into a Markdown table and a PNG chart.
 
     make_report.py --run="-O2=o2.json" --run="-O3 -march=native=native.json" \

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules, the CMake package (config, version, targets), a build-tree
 # export and the pkg-config file. Included by the top level when
 # TARN_VECTOR_UTILS_INSTALL is on (the default when this is the top project).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Demonstration driver: builds twelve example matrices in the default
 // (column-major) storage mode and prints each one's flat array, four values
 // per line, so each printed line is one math column.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Offscreen OpenGL with OSMesa: a lit cube, turned with arbRotate, seen
 // through lookAt and perspective, with a marker dot on each of its corners.
 // The scene is drawn twice and written as two PNG images:

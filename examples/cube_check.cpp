@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the two images of tarn_cube against the library's own arithmetic:
 //   1. both images are identical, byte for byte (column-major arrays with
 //      GL_FALSE and row-major arrays with GL_TRUE draw the same picture), and

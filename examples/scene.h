@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene of the cube example, shared by the renderer and its check: image
 // size, camera, model rotation, light and the cube's geometry. Matrices come
 // from the library in whatever storage mode is current.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Element access with arbitrary indices: an index in range reaches exactly
 // the flat element it names and nothing else; any other index throws
 // std::out_of_range with the fixed message and leaves the matrix as it was.

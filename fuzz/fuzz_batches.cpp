@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batch forms: for any count, any start address (arrays aligned to 4 bytes
 // only), in place or not, and in both storage modes, every element has the
 // bits of the single form, and the elements past the count stay untouched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the fuzz targets: a byte reader that turns arbitrary input
 // into floats and indices, and, from the helpers all tests share
 // (tests/common/test_bits.h), bit-level float comparison and the placement of

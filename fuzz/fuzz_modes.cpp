@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Storage modes, for every operation of the shared table (tests/common) and
 // any input: one that reads the mode must give the same math result in
 // column-major and in row-major mode from the same math inputs, matrices

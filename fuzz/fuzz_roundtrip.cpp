@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Round trips and text output: transposing twice, and embedding a mat3 in a
 // mat4 and taking it back, return the argument bit for bit in both modes; the
 // stream operators accept any value in any stream state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instruction-set twins against the reference on inputs the fuzzer chooses:
 // the input picks an operation of the shared table and a storage mode, then
 // every operand float. Every twin this machine runs must give the reference's

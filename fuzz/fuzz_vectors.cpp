@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vector operations on arbitrary components: no crash or undefined behaviour,
 // and the identities that hold exactly in IEEE arithmetic: compound forms
 // equal the binary ones, sums and products commute, negation flips only the

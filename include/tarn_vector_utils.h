@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarn_vector_utils: single-precision vectors and matrices for 3D graphics.
 //
 // Conventions, said once:

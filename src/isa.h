@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which instruction-set twin of the kernels runs. Internal to the library and
 // its tests; not installed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AVX2 twins (256-bit registers, no FMA: fusing would change bits) of the
 // kernels that gain from them; the others are the SSE2 twins. Compiled into
 // every x86-64 build through target attributes and chosen at run time only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NEON twins for AArch64 of the mat4 products and transformVec4s; every
 // other kernel is the reference's. Multiplications and additions are
 // separate instructions (never fmla: fusing would change bits; the library is

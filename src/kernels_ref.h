@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference: every operation's definition, written once, for matrices
 // stored column-major (math element (r, c) at data[N*c + r]). Portable C++,
 // always compiled; every instruction-set twin (kernels_sse2.h, kernels_avx2.h,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SSE2 twins of the reference kernels (kernels_ref.h), same names, same bits.
 // Lane by lane they do exactly the reference's operations in the same order:
 // products rounded on their own, sums left to right, no fused multiply-add

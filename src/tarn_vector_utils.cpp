@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The public functions of tarn_vector_utils. The arithmetic lives in three
 // layers, all in this one translation unit so that it inlines and is
 // compiled with the library's flags (-ffp-contract=off, never fast-math):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Correctly rounded sine and cosine of a float, and the cotangent step of
 // perspective, computed only with IEEE double +, -, *, /, integer operations
 // and table lookups: no libm, no long double, no fused multiply-add (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sine, cosine and the perspective cotangent, the same bits on every platform.
 // Internal to the library (not installed).
 #ifndef TARN_VECTOR_UTILS_TRIG_H

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs PROGRAM, then requires exit status 0 and stdout byte-identical to EXPECTED.
 # EMULATOR (optional): the command that runs a cross-built PROGRAM, its words
 # separated by "|". TEXT_OUTPUT=ON (Windows only): the program's standard

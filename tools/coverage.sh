@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Line coverage of the library source (src/) over the whole test suite, in one
 # default build with clang's source-based coverage. Needs clang and llvm
 # (Debian: apt-get install clang llvm libgtest-dev).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Determinism matrix: the golden vectors (tests/golden) and the driver's
 # byte-exact output must come out identical under g++ and clang++, at -O0,
 # -O2 and -O3 -march=native, with the SIMD paths on and off, and when the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # x86-64 with glibc's baseline libm: the angle builders call the C library's
 # cosf, sinf and tan, for which glibc picks an FMA/AVX2 variant on machines
 # that have them. With those hardware capabilities masked, the golden vectors

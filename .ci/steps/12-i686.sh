@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # 32-bit x86 (i686, SSE2 arithmetic), static programs run directly. Debian's
 # gcc-multilib conflicts with its cross compilers, so this uses the i686
 # cross compiler.

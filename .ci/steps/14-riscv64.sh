@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # 64-bit RISC-V Linux: cross-built static programs run under qemu-user. Its g++
 # fuses multiply-adds by default, so the library (-ffp-contract=off) is also
 # checked for fused instructions.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # 64-bit Windows: mingw-w64 (posix threads variant), static programs run
 # under wine. Wine creates its prefix in the build directory on the first
 # run, which takes a while.

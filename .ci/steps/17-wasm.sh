@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # WebAssembly: Debian's emscripten, programs run under node (wasm32, libc++,
 # musl's libm). node-acorn serves emscripten's optimiser.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sanitizers: the whole test suite (library, driver, every suite under tests/)
 # built with clang++ under AddressSanitizer + UndefinedBehaviorSanitizer and
 # run by ctest; then the concurrency test under ThreadSanitizer. Any report

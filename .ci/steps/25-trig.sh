@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sine, cosine and perspective's cotangent against MPFR: builds
 # tools/trig_check and runs its sample (every float in [1, 2), every field of
 # view in [30, 90], the hardest inputs of the full run and two million random bit

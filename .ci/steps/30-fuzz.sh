@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzing: builds the libFuzzer targets under fuzz/ with clang++
 # (-fsanitize=fuzzer,address,undefined, the library instrumented too) and runs
 # each for a bounded time from its seed corpus. Any crash, sanitizer report,

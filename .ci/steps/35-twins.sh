@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instruction-set twins: the golden vectors and the driver's output under every
 # twin this machine runs (TARN_VECTOR_UTILS_ISA=ref|sse2|avx2), then the twin
 # test at length: every operation of the shared table, every twin against the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Benchmark smoke run and the SIMD on/off check. Builds the comparison
 # benchmark (this library against GLM, Eigen and cglm) and runs every case
 # briefly, skipping the 4 M-element batches: this checks that it builds and

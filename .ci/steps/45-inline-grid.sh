@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The inline forms (TARN_VECTOR_UTILS_INLINE) against the compiled library,
 # under the compile flags a caller might use: g++ and clang++, each with
 # -O0, -O2, -O3 -march=native, -O3 -march=native -ffast-math

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Packaging: for a static and a shared build, install to a scratch prefix and
 # build and run the consumers (CMake package, a strict C++11 application,
 # pkg-config, add_subdirectory), check the package version rules and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The OpenGL example: offscreen rendering with OSMesa in both storage modes,
 # PNG output with libpng, and the check of the images against the library's
 # projection of the cube. Built with g++ and with clang++, warnings as errors.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit Arm Linux with Debian's g++-aarch64-linux-gnu; programs run under
 # qemu-user.
 set(TARN_TOOLCHAIN_TRIPLE aarch64-linux-gnu)

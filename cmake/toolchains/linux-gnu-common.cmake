@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared part of the Linux cross toolchains: Debian's cross compiler for
 # TARN_TOOLCHAIN_TRIPLE, static programs (they need no target sysroot at run
 # time), and the target's own headers and libraries only. Set

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit Windows with Debian's mingw-w64 (posix threads variant), static
 # programs run under wine. Wine keeps its prefix in the build directory
 # (created on the first run, which takes a while) and stays quiet.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit little-endian POWER Linux with Debian's g++-powerpc64le-linux-gnu;
 # programs run under qemu-user.
 set(TARN_TOOLCHAIN_TRIPLE powerpc64le-linux-gnu)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit RISC-V Linux with Debian's g++-riscv64-linux-gnu; programs run under
 # qemu-user.
 set(TARN_TOOLCHAIN_TRIPLE riscv64-linux-gnu)

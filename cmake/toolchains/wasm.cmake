@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # WebAssembly (wasm32) with Debian's emscripten; programs run under node.
 # Debian's emscripten needs its acorn module (package node-acorn) for
 # optimised builds: the compiler and the linker are started with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // transformVec4s, transformVec3s, multiplyMat4s and multiplyMat3s give the
 // bits of the single forms, in both storage modes, for any n, in place, and
 // on arrays with no particular alignment; they write nothing past out[n-1].

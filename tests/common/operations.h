@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one list of the library's arithmetic operations that the test programs
 // and fuzz targets iterate: the golden-vector generator, the concurrency
 // test, the storage-mode fuzzer and the unit tests all take their operations

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by every test program and fuzz target: float bits, the
 // splitmix64 generator, the seeded input generator (ordinary values mixed
 // with +-0, subnormals, values near the overflow and underflow limits, +-inf

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every inline constructor in a constant expression, checked by static_assert
 // (C++11 rules: no loops in constexpr functions, so the helpers recurse).
 // At run time, the bits of constants holding -0 and NaN are compared with

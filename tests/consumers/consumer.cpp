@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small application of the library, built by each consumer project
 // (find_package, pkg-config, add_subdirectory). It checks that the header and
 // the library it links belong together and behave: exact bits of a few

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Compares two golden outputs line by line, ignoring their order.
 
     compare_lines.py OLD NEW

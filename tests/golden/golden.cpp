@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden vectors: runs every public operation on a fixed, seeded set of
 // inputs in both storage modes and prints each result as hex bits, one line
 // per case ("<operation> <cm|rm> <case>: <bits> ..."). The output is compared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inline side of the check: the operations of operations.h with the
 // inline forms on. This file alone is compiled with the flags under test
 // (-O0 ... -Ofast, -ffast-math, -flto); the driver (main.cpp) and the

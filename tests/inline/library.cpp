@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's side of the check: the operations without the inline forms,
 // so every call below goes to the compiled library. Built with the library's
 // own flags (never fast-math, no link-time optimisation), whatever the other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holds the inline forms (TARN_VECTOR_UTILS_INLINE) to the library's
 // out-of-line functions: every operation of operations.h, compiled in
 // inline_side.cpp with the inline forms and in library.cpp without them, run

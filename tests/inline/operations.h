@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operations the inline forms are checked on, as one list that both sides
 // of the check expand: inline_side.cpp with the inline forms on, library.cpp
 // without them (so there every call goes to the library). Each side defines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One side of the check: the table of operations.h compiled in this
 // translation unit. Included once, by library.cpp and by inline_side.cpp,
 // after tarn_vector_utils.h; TARN_INLINE_TEST_SIDE names the function that

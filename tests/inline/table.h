@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of operations one side of the check provides (see side.h).
 #ifndef TARN_INLINE_TEST_TABLE_H
 #define TARN_INLINE_TEST_TABLE_H

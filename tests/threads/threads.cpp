@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Concurrency: several threads use the whole API at once, in a storage mode
 // that no thread changes while they run. Each thread repeats a fixed
 // workload and checks every result, bit for bit, against the same workload

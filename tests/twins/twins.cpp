@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holds every instruction-set twin to the reference: each operation of the
 // shared table, run under every twin this machine can execute and under the
 // reference, on the same random bit patterns (ordinary values mixed with +-0,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // identityMatrix, T, S, the axis rotations and crossMatrix; and, for every
 // operation of the shared table, the same math result in both storage modes.
 #include "test_support.h"

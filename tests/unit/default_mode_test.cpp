@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The storage mode before anything has set it. Kept in an executable of its
 // own so that no other test can have changed the mode first.
 #include "test_support.h"

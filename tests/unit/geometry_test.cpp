@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // calculateNormalVector and splitVector.
 #include "test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hash_combine and the std::hash specialisations of the vectors.
 #include "test_support.h"
 

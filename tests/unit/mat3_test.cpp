@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mat3: constructors, element access and its errors, conversions to and from
 // mat4, sum, product, transpose and inverse, in both storage modes.
 #include "test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mat4: constructors, element access and its errors, sum, product,
 // transpose and inverse, in both storage modes.
 #include "test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // operator<< of mat3 and mat4: the framed table of the printed form.
 #include "test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mat3 * vec3 and mat4 * vec4: the math product M * v in both storage modes.
 #include "test_support.h"
 

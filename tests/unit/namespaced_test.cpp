@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Built with TARN_VECTOR_UTILS_NO_GLOBAL_NAMES: the whole interface through
 // tarn:: names, and the global namespace free for names of our own.
 #ifndef TARN_VECTOR_UTILS_NO_GLOBAL_NAMES

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared table of operations that the golden generator, the concurrency
 // test and the fuzzers iterate: every entry is well formed, reads and writes
 // exactly the floats it declares, and tells the truth about the storage mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // perspective, frustum and ortho in both storage modes.
 #include "test_support.h"
 

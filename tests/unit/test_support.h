@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared helpers of the unit suites: bit-exact float comparison, math-element
 // placement per storage mode, and a fixture that runs a test in both modes.
 #ifndef TARN_UNIT_TEST_SUPPORT_H

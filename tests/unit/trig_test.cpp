@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's own sine, cosine and perspective cotangent: correctly
 // rounded, the same bits everywhere. Expected values come from MPFR (sin and
 // cos at 24 bits, round to nearest; tan at 53 bits, then (float)(1.0 / T));

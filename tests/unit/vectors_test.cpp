@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vec2, vec3, vec4: construction, conversion, comparison, arithmetic, dot,
 // cross, norm, normalize and stream output.
 #include "test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lookAt, arbRotate and orthoNormalizeMatrix in both storage modes.
 #include "test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exhaustive proof of the library's sine, cosine and perspective cotangent:
 // compares tarn::detail::sinCos and tarn::detail::perspectiveF with MPFR
 // (correct rounding, round to nearest) bit for bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An application written for C++11: a declaration with throw(int), which
 // C++17 removed, and the library's constants and calls. Prints "cxx11 ok".
 #include <tarn_vector_utils.h>
