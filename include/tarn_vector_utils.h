@@ -453,6 +453,54 @@ TARN_VECTOR_UTILS_API mat4 arbRotate(vec3 const& axis, float const& angle);
 // (0, 0, 0, 1). Parallel first columns give NaN in columns 1 and 2.
 TARN_VECTOR_UTILS_API void orthoNormalizeMatrix(mat4& m);
 
+// ===========================================================================
+// Elementary functions, correctly rounded (namespace tarn::cr)
+//
+// Each gives the float nearest to the exact mathematical value (round to
+// nearest, ties to even) for every float argument, computed by the library's
+// own code with IEEE +, -, *, / and integer operations only: no C library, no
+// fused multiply-add, so the same bits on every platform. The names live in
+// the nested namespace cr and never at global scope, so they cannot collide
+// with <cmath>'s: call them as tarn::cr::sin(x), or cr::sin(x) after
+// `using namespace tarn;` (which leaves an unqualified sin(x) to <cmath>).
+//
+// Special values follow C's Annex F: odd functions keep the sign of a zero
+// argument; +-inf gives NaN for sin, cos, tan, and +-pi/2 for atan; asin and
+// acos of |x| > 1 give NaN; exp(+inf) = +inf, exp(-inf) = +0, exp overflows
+// to +inf and underflows through the subnormals to +0; log(+-0) = -inf,
+// log(x < 0) = NaN, log(+inf) = +inf; atan2 gives Annex F's results for
+// every combination of signed zeros and infinities. Every NaN result is the
+// quiet NaN 0x7fc00000. No errno is set; the floating-point exception flags
+// are unspecified (intermediate steps may raise inexact, underflow or
+// overflow where the result does not), so do not test them after a call.
+// ===========================================================================
+namespace cr {
+
+TARN_VECTOR_UTILS_API float sin(float x);
+TARN_VECTOR_UTILS_API float cos(float x);
+// *s = sin(x), *c = cos(x) from one argument reduction.
+TARN_VECTOR_UTILS_API void sinCos(float x, float* s, float* c);
+TARN_VECTOR_UTILS_API float tan(float x);
+TARN_VECTOR_UTILS_API float asin(float x);
+TARN_VECTOR_UTILS_API float acos(float x);
+TARN_VECTOR_UTILS_API float atan(float x);
+// The angle of the point (x, y) in [-pi, pi]; note the order (y, x), as in C.
+TARN_VECTOR_UTILS_API float atan2(float y, float x);
+TARN_VECTOR_UTILS_API float exp(float x);
+// The natural logarithm.
+TARN_VECTOR_UTILS_API float log(float x);
+
+// Array forms: out[i] = sin(in[i]) (resp. cos) for i < n, and
+// s[i], c[i] = sin(in[i]), cos(in[i]); the bits of the single forms. No
+// alignment is demanded and n may be 0. An output may be the very array of
+// the input (in place), but must not overlap it partially; s and c must be
+// distinct.
+TARN_VECTOR_UTILS_API void sin(float const* in, float* out, std::size_t n);
+TARN_VECTOR_UTILS_API void cos(float const* in, float* out, std::size_t n);
+TARN_VECTOR_UTILS_API void sinCos(float const* in, float* s, float* c, std::size_t n);
+
+}  // namespace cr
+
 #if defined(TARN_VECTOR_UTILS_INLINE_FORMS)
 // ===========================================================================
 // Inline forms (TARN_VECTOR_UTILS_INLINE, see the top of this file).
