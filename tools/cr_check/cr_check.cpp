@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: MIT
+// Exhaustive proof of the correctly rounded one-argument functions in
+// tarn::cr: each result compared bit for bit with MPFR's correctly rounded
+// value (round to nearest, binary32 exponent range with subnormals).
+//
+//   cr_check --full          every float: 2^32 inputs per function
+//   cr_check --sample        the CI form: the inputs listed in kHard for each
+//                            function, both signs, and random bit patterns
+//   cr_check --range LO HI   the bit patterns LO..HI (hexadecimal, inclusive)
+//                            and the same with the sign bit set
+//   cr_check --random N      N random bit patterns (special values included)
+//   --only NAME[,NAME...]    check these functions only (default: all)
+//   --seed S                 seed of the random bit patterns
+//   --threads N              worker threads (default: all cores)
+//
+// Each function is evaluated at 64 bits first; rounding that to 24 bits is
+// the correct rounding unless it is itself a float midpoint, or the result
+// lies outside the normal float range, and then MPFR settles it at 24 bits
+// with the binary32 range directly. Inputs whose exact result lies within
+// 2^-26 float ulps of a midpoint are printed as "hard": they belong in kHard.
+// A NaN result must be the quiet NaN 0x7fc00000. Exit status 0 only if
+// nothing is wrong.
+#include <tarn_vector_utils.h>
+
+#include <mpfr.h>
+
+#include <atomic>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+float floatOf(std::uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+constexpr std::uint32_t kNaN = 0x7fc00000u;
+
+using MpfrFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+float sinOfPair(float x) {
+    float s, c;
+    tarn::cr::sinCos(x, &s, &c);
+    return s;
+}
+float cosOfPair(float x) {
+    float s, c;
+    tarn::cr::sinCos(x, &s, &c);
+    return c;
+}
+
+struct Function {
+    char const* name;
+    float (*ours)(float);
+    MpfrFn mpfr;
+    // Inputs (positive bit patterns; both signs are checked) always in the
+    // sample: the hard cases the full run prints, and path boundaries.
+    std::vector<std::uint32_t> hard;
+};
+
+// One line per function.
+std::vector<Function> const kFunctions = {
+    {"sin", tarn::cr::sin, mpfr_sin, {}},
+    {"cos", tarn::cr::cos, mpfr_cos, {}},
+    {"sinCos.sin", sinOfPair, mpfr_sin, {}},
+    {"sinCos.cos", cosOfPair, mpfr_cos, {}},
+    {"tan", tarn::cr::tan, mpfr_tan, {}},
+    {"asin", tarn::cr::asin, mpfr_asin, {}},
+    {"acos", tarn::cr::acos, mpfr_acos, {}},
+    {"atan", tarn::cr::atan, mpfr_atan, {}},
+    {"exp", tarn::cr::exp, mpfr_exp, {}},
+    {"log", tarn::cr::log, mpfr_log, {}},
+};
+
+struct Counters {
+    std::vector<std::atomic<std::uint64_t>> wrong, checked;
+    std::atomic<std::uint64_t> done{0};
+    std::mutex printMutex;
+    int printed = 0;
+    explicit Counters(std::size_t n) : wrong(n), checked(n) {}
+};
+
+class Checker {
+public:
+    explicit Checker(Counters& c) : c_(c) {
+        mpfr_init2(x_, 24);
+        mpfr_init2(r24_, 24);
+        mpfr_init2(r64_, 64);
+        mpfr_init2(d_, 64);
+    }
+    ~Checker() { mpfr_clears(x_, r24_, r64_, d_, static_cast<mpfr_ptr>(nullptr)); }
+
+    // The correctly rounded float of f at x, or kNaN.
+    std::uint32_t expected(Function const& f, float x, std::uint32_t in, bool noteHard) {
+        mpfr_set_emin(mpfr_get_emin_min());
+        mpfr_set_emax(mpfr_get_emax_max());
+        mpfr_set_flt(x_, x, MPFR_RNDN);
+        f.mpfr(r64_, x_, MPFR_RNDN);
+        if (mpfr_nan_p(r64_)) return kNaN;
+        if (mpfr_inf_p(r64_) || mpfr_zero_p(r64_)) return bitsOf(mpfr_get_flt(r64_, MPFR_RNDN));
+        long const e = mpfr_get_exp(r64_);  // r64 = m 2^e, 0.5 <= |m| < 1
+        if (e > -125 && e < 128) {
+            mpfr_set(r24_, r64_, MPFR_RNDN);
+            mpfr_sub(d_, r64_, r24_, MPFR_RNDN);  // exact
+            if (!mpfr_zero_p(d_)) {
+                mpfr_mul_2si(d_, d_, 24 - mpfr_get_exp(r24_) + 1, MPFR_RNDN);
+                if (mpfr_cmp_si(d_, 1) == 0 || mpfr_cmp_si(d_, -1) == 0) return settle(f);
+            }
+            if (noteHard) note(f, in);
+            return bitsOf(mpfr_get_flt(r24_, MPFR_RNDN));
+        }
+        return settle(f);
+    }
+
+    void check(std::size_t fi, std::uint32_t in) {
+        Function const& f = kFunctions[fi];
+        float const x = floatOf(in);
+        std::uint32_t const got = bitsOf(f.ours(x));
+        std::uint32_t const want = expected(f, x, in, true);
+        c_.checked[fi]++;
+        if (got != want) {
+            c_.wrong[fi]++;
+            report(f.name, in, got, want);
+        }
+    }
+
+private:
+    // At 24 bits in the binary32 exponent range, subnormals included.
+    std::uint32_t settle(Function const& f) {
+        mpfr_set_emin(-148);
+        mpfr_set_emax(128);
+        int const t = f.mpfr(r24_, x_, MPFR_RNDN);
+        mpfr_subnormalize(r24_, mpfr_check_range(r24_, t, MPFR_RNDN), MPFR_RNDN);
+        float const r = mpfr_get_flt(r24_, MPFR_RNDN);
+        mpfr_set_emin(mpfr_get_emin_min());
+        mpfr_set_emax(mpfr_get_emax_max());
+        return bitsOf(r);
+    }
+    // r64 within 2^-26 float ulps of a midpoint: |r64 - r24| 2^(24 - e) within
+    // 2^-26 of 1/2 (e the exponent of r24).
+    void note(Function const& f, std::uint32_t in) {
+        mpfr_sub(d_, r64_, r24_, MPFR_RNDN);
+        if (mpfr_zero_p(d_)) return;
+        mpfr_mul_2si(d_, d_, 24 - mpfr_get_exp(r24_), MPFR_RNDN);
+        mpfr_abs(d_, d_, MPFR_RNDN);
+        double const off = 0.5 - mpfr_get_d(d_, MPFR_RNDN);
+        if (off < 0x1p-26 && off > -0x1p-26) {
+            std::lock_guard<std::mutex> lock(c_.printMutex);
+            std::printf("hard %s 0x%08" PRIx32 " (%.3g ulp from a midpoint)\n", f.name, in, off);
+            std::fflush(stdout);
+        }
+    }
+    void report(char const* what, std::uint32_t in, std::uint32_t got, std::uint32_t want) {
+        std::lock_guard<std::mutex> lock(c_.printMutex);
+        if (c_.printed++ < 20)
+            std::fprintf(stderr,
+                         "\nMISMATCH %s(0x%08" PRIx32 " = %.9g): got 0x%08" PRIx32 " (%.9g), want 0x%08" PRIx32
+                         " (%.9g)\n",
+                         what, in, static_cast<double>(floatOf(in)), got, static_cast<double>(floatOf(got)), want,
+                         static_cast<double>(floatOf(want)));
+    }
+
+    Counters& c_;
+    mpfr_t x_, r24_, r64_, d_;
+};
+
+std::uint64_t rng = 0x9e3779b97f4a7c15ull;
+std::uint32_t next32() {
+    rng ^= rng << 13;
+    rng ^= rng >> 7;
+    rng ^= rng << 17;
+    return static_cast<std::uint32_t>(rng >> 16);
+}
+
+int usage(char const* self) {
+    std::fprintf(stderr,
+                 "usage: %s --full | --sample | --range LO HI | --random N\n"
+                 "       [--only NAME[,NAME...]] [--seed S] [--threads N]\n"
+                 "functions:",
+                 self);
+    for (Function const& f : kFunctions) std::fprintf(stderr, " %s", f.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    enum { none, full, sample, range, random } mode = none;
+    std::uint64_t lo = 0, hi = 0, randomCount = 0;
+    unsigned threads = std::thread::hardware_concurrency();
+    std::vector<bool> selected(kFunctions.size(), true);
+    for (int i = 1; i < argc; ++i) {
+        std::string const a = argv[i];
+        if (mode == none && a == "--full") {
+            mode = full;
+        } else if (mode == none && a == "--sample") {
+            mode = sample;
+        } else if (mode == none && a == "--range" && i + 2 < argc) {
+            mode = range;
+            lo = std::strtoull(argv[++i], nullptr, 16);
+            hi = std::strtoull(argv[++i], nullptr, 16);
+            if (lo > hi || hi > 0x7fffffffu) return usage(argv[0]);
+        } else if (mode == none && a == "--random" && i + 1 < argc) {
+            mode = random;
+            randomCount = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--only" && i + 1 < argc) {
+            std::string const list = std::string(",") + argv[++i] + ",";
+            bool any = false;
+            for (std::size_t k = 0; k < kFunctions.size(); ++k) {
+                selected[k] = list.find(std::string(",") + kFunctions[k].name + ",") != std::string::npos;
+                any = any || selected[k];
+            }
+            if (!any) return usage(argv[0]);
+        } else if (a == "--seed" && i + 1 < argc) {
+            rng = std::strtoull(argv[++i], nullptr, 0);
+            if (rng == 0) rng = 1;
+        } else if (a == "--threads" && i + 1 < argc) {
+            threads = static_cast<unsigned>(std::atoi(argv[++i]));
+        } else {
+            return usage(argv[0]);
+        }
+    }
+    if (mode == none) return usage(argv[0]);
+    if (threads == 0) threads = 1;
+
+    // Work items: (function, first bit pattern, end), in chunks of 2^16, or
+    // single inputs.
+    struct Chunk {
+        std::size_t fn;
+        std::uint64_t begin, end;
+        std::vector<std::uint32_t> const* singles;
+    };
+    std::vector<std::uint32_t> singlesAll;
+    std::vector<std::vector<std::uint32_t>> singlesOf(kFunctions.size());
+    std::vector<Chunk> chunks;
+    constexpr std::uint64_t kChunk = 1 << 16;
+    auto addRange = [&](std::size_t fn, std::uint64_t b, std::uint64_t e) {
+        for (std::uint64_t s = b; s < e; s += kChunk) chunks.push_back({fn, s, std::min(e, s + kChunk), nullptr});
+    };
+    if (mode == random || mode == sample) {
+        std::uint64_t const n = mode == random ? randomCount : 2000000;
+        for (std::uint64_t i = 0; i < n; ++i) singlesAll.push_back(next32());
+        for (std::uint32_t v : {0x00000000u, 0x7f800000u, 0x7fc00000u, 0x7fa00000u, 0x7fffffffu, 0x00800000u,
+                                0x007fffffu, 0x00000001u, 0x7f7fffffu, 0x3f800000u}) {
+            singlesAll.push_back(v);
+            singlesAll.push_back(v | 0x80000000u);
+        }
+    }
+    for (std::size_t k = 0; k < kFunctions.size(); ++k) {
+        if (!selected[k]) continue;
+        if (mode == full) addRange(k, 0, std::uint64_t{1} << 32);
+        if (mode == range) {
+            addRange(k, lo, hi + 1);
+            addRange(k, lo | 0x80000000u, (hi | 0x80000000u) + 1);
+        }
+        if (mode == sample) {
+            for (std::uint32_t h : kFunctions[k].hard) {
+                singlesOf[k].push_back(h);
+                singlesOf[k].push_back(h | 0x80000000u);
+            }
+            for (std::size_t s = 0; s < singlesOf[k].size(); s += kChunk)
+                chunks.push_back({k, s, std::min<std::uint64_t>(singlesOf[k].size(), s + kChunk), &singlesOf[k]});
+        }
+        for (std::size_t s = 0; s < singlesAll.size(); s += kChunk)
+            chunks.push_back({k, s, std::min<std::uint64_t>(singlesAll.size(), s + kChunk), &singlesAll});
+    }
+    std::uint64_t total = 0;
+    for (Chunk const& c : chunks) total += c.end - c.begin;
+
+    Counters counters(kFunctions.size());
+    std::atomic<std::size_t> cursor{0};
+    auto const start = std::chrono::steady_clock::now();
+    auto worker = [&]() {
+        {
+            Checker check(counters);
+            for (;;) {
+                std::size_t const ci = cursor++;
+                if (ci >= chunks.size()) break;
+                Chunk const& c = chunks[ci];
+                for (std::uint64_t v = c.begin; v < c.end; ++v)
+                    check.check(c.fn, c.singles ? (*c.singles)[v] : static_cast<std::uint32_t>(v));
+                counters.done += c.end - c.begin;
+            }
+        }
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+    std::atomic<bool> finished{false};
+    std::thread progress([&]() {
+        int tick = 0;
+        while (!finished) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (++tick % 25 != 0) continue;
+            double const secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            double const done = static_cast<double>(counters.done.load());
+            double const rate = done / (secs > 0 ? secs : 1);
+            std::fprintf(stderr, "\r%6.2f%%  %.3g evaluations/s  ETA %.0f s   ", 100.0 * done / static_cast<double>(total),
+                         rate, rate > 0 ? (static_cast<double>(total) - done) / rate : 0.0);
+            std::fflush(stderr);
+        }
+    });
+    for (std::thread& t : pool) t.join();
+    finished = true;
+    progress.join();
+    double const secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "\n");
+
+    char const* const modeName = mode == full ? "full" : mode == sample ? "sample" : mode == range ? "range" : "random";
+    bool ok = true;
+    for (std::size_t k = 0; k < kFunctions.size(); ++k) {
+        if (!selected[k]) continue;
+        std::uint64_t const w = counters.wrong[k].load();
+        std::printf("%s: %" PRIu64 " wrong of %" PRIu64 " inputs (%s)\n", kFunctions[k].name, w,
+                    counters.checked[k].load(), modeName);
+        ok = ok && w == 0;
+    }
+    std::printf("%.1f s on %u threads\n", secs, threads);
+    return ok ? 0 : 1;
+}
