@@ -17,7 +17,12 @@ peers are every library but this one).
 A --run may also name one file of the paired runner (--paired --paired_out):
 its rows then give medians of same-round ratios over the blocks taken on an
 idle core (see load_paired), the shared-core figure beside them, and, with
---bounds bench/bounds.json, each row's bound and the ratios to it.
+--bounds bench/bounds.json, each row's bound and the ratios to it. Every row
+gets its figures however busy the core was: with fewer than MIN_IDLE idle
+pairs a figure is over all pairs and marked, and each row says how many of
+its pairs were idle. Bold marks the row's winner, this library included.
+The chart has a bar for each row's out-of-line calls and, where timed, its
+inline forms; the script fails rather than leave a row without either.
 
 Only the files named are written: the tables with --markdown, the chart
 with --chart, and, only with --readme, the text between the results markers
@@ -44,6 +49,11 @@ BEGIN, END = "<!-- results:begin -->", "<!-- results:end -->"
 # factor of the run's 5th-percentile probe; a pair is idle when both are.
 IDLE_SLACK = 1.03
 INLINED_PEERS = ("glm", "eigen", "cglm")
+# Fewest idle pairs (or idle samples) for a figure over those alone; with
+# fewer, the figure is over all of them and marked with FALLBACK, so that no
+# row is ever left without one.
+MIN_IDLE = 3
+FALLBACK = "†"
 
 
 def median(values):
@@ -145,21 +155,24 @@ def table(label, times, names):
     cols = columns(times)
     with_call = "cglm_call" in cols
     out = [f"**{label}** — median time per call, per whole array in the batch rows (the best "
-           "median of the runs given); in brackets the ratio to the fastest peer of the row.", ""]
+           "median of the runs given); in brackets the ratio to the fastest peer of the row; bold: the "
+           "row's fastest, this library included.", ""]
     out.append("| operation | " + " | ".join(HEADINGS.get(c, c) for c in cols)
                + " | tarn / fastest peer |" + (" tarn / cglm glmc_ |" if with_call else ""))
     out.append("|---|" + "---:|" * (len(cols) + 1 + with_call))
     for key in order(times.keys(), names):
         row = times[key]
         best, r = ratios(row)
+        # Bold: the row's winner, the fastest of all its libraries, this one's included.
+        winner = min(row, key=row.get) if best is not None else None
         cells = []
         for c in cols:
             if c not in row:
                 cells.append("")
                 continue
             text = f"{fmt_time(row[c])} ({r[c]:.2f})" if r[c] is not None else fmt_time(row[c])
-            if c == "tarn" or (c not in OURS and row[c] == best):
-                text = f"**{text}**" if c != "tarn" else text
+            if c == winner:
+                text = f"**{text}**"
             cells.append(text)
         mark = f"{r['tarn']:.2f}x" if r.get("tarn") is not None else ""
         call = f"{row['tarn'] / row['cglm_call']:.2f}x" if "tarn" in row and "cglm_call" in row else ""
@@ -170,8 +183,8 @@ def table(label, times, names):
 
 def paired_ratio(row, a, b, idle=True):
     """Median over repetitions of a's time / b's time in the same repetition,
-    over the pairs taken on an idle core (or, idle=False, the others), and the
-    number of pairs."""
+    over the pairs taken on an idle core (idle=True), the others (False) or
+    all of them (None), and the number of pairs."""
     by_rep = {s["rep"]: s for s in row.get(b, [])}
     values = []
     for s in row.get(a, []):
@@ -179,36 +192,75 @@ def paired_ratio(row, a, b, idle=True):
         if t is None:
             continue
         both = s["idle"] and t["idle"]
-        if both == idle:
+        if idle is None or both == idle:
             values.append(s["ns"] / t["ns"])
     return median(values), len(values)
 
 
+class Ratio:
+    """The paired ratio of a to b that a table shows: over the idle pairs
+    where there were MIN_IDLE or more, otherwise over all pairs (fallback);
+    the shared-core figure beside it, and how many pairs were idle."""
+
+    def __init__(self, row, a, b):
+        self.idle, self.n_idle = paired_ratio(row, a, b, True)
+        self.shared, self.n_shared = paired_ratio(row, a, b, False)
+        self.all, self.n_all = paired_ratio(row, a, b, None)
+        self.fallback = self.n_idle < MIN_IDLE
+        self.value = self.all if self.fallback else self.idle
+
+    def text(self, with_shared=True):
+        """'0.93', '0.93 (1.01)' with the shared-core figure, or '1.19†'."""
+        if self.value is None:
+            return ""
+        if self.fallback:
+            return f"{self.value:.2f}{FALLBACK}"
+        text = f"{self.value:.2f}"
+        if with_shared and self.n_shared >= MIN_IDLE:
+            text += f" ({self.shared:.2f})"
+        return text
+
+
 def paired_median(samples, field="ns"):
-    """Median over the idle samples (over all, if fewer than three were idle)."""
+    """Median over the idle samples (over all, if fewer than MIN_IDLE were idle)."""
     idle = [s[field] for s in samples if s["idle"]]
-    return median(idle if len(idle) >= 3 else [s[field] for s in samples])
+    return median(idle if len(idle) >= MIN_IDLE else [s[field] for s in samples])
 
 
 def fastest(row, libs):
+    """The fastest of libs in the row, by their paired ratios to one common
+    library of the row (this one where timed): within a round a shared core
+    slows every block alike, so this holds where the medians of each
+    library's own idle blocks, taken in different rounds, would not."""
     present = [lib for lib in libs if lib in row]
-    return min(present, key=lambda lib: paired_median(row[lib])) if present else None
+    if not present:
+        return None
+    common = "tarn" if "tarn" in row else present[0]
+    figures = {lib: Ratio(row, lib, common).value for lib in present}
+    return min(present, key=lambda lib: (figures[lib] if figures[lib] is not None else float("inf"),
+                                         paired_median(row[lib])))
 
 
 def peers(row):
     return [lib for lib in row if lib not in OURS]
 
 
+def winner(row, best):
+    """The row's fastest library, this one's columns included: the lowest
+    paired ratio to the fastest peer (which is 1 for that peer itself), ties
+    going to the lower median time."""
+    if best is None:
+        return None
+    figures = {lib: Ratio(row, lib, best).value for lib in row}
+    ranked = [lib for lib in row if figures[lib] is not None]
+    return min(ranked, key=lambda lib: (figures[lib], paired_median(row[lib]))) if ranked else None
+
+
 def fmt_ratio(row, a, b):
-    """'0.93' (idle pairs), with the shared-core figure beside it when there were any."""
+    """The ratio of a to b (see Ratio.text); empty when either is missing."""
     if a not in row or b is None or b not in row:
         return ""
-    idle, n = paired_ratio(row, a, b, True)
-    shared, m = paired_ratio(row, a, b, False)
-    text = f"{idle:.2f}" if n else "–"
-    if m >= 3:
-        text += f" ({shared:.2f})"
-    return text
+    return Ratio(row, a, b).text()
 
 
 def bound_cycles(bounds, key):
@@ -224,32 +276,43 @@ def bound_cycles(bounds, key):
 
 
 def paired_table(label, rows, names, bounds):
+    """The table of one paired run, and the rows that have no figure for this
+    library against the fastest peer although both were timed (none, unless
+    something is wrong here)."""
     cols = columns(rows)
     out = [f"**{label}** — median time per call (per whole array in the batch rows) on an idle "
            "core; in brackets the median ratio to the fastest peer of the row, paired by "
-           "repetition. Ratio columns: idle-core pairs, and in brackets the pairs on a shared "
-           "core where there were three or more. The bound is what the library's own "
-           "operation order allows on this core (see below), at the clock measured by the probe.",
+           "repetition; bold: the row's winner, this library included. Ratio columns: "
+           f"idle-core pairs, and in brackets the pairs on a shared core where there were "
+           f"{MIN_IDLE} or more. Where fewer than {MIN_IDLE} pairs (or blocks) were idle, a "
+           f"figure is over all of them and marked {FALLBACK}; \"idle pairs\" gives how many of "
+           "the row's pairs of this library and the fastest peer were idle. The bound is what "
+           "the library's own operation order allows on this core (see below), at the clock "
+           "measured by the probe.",
            ""]
-    heads = [HEADINGS.get(c, c) for c in cols] + ["bound", "tarn / fastest peer",
+    heads = [HEADINGS.get(c, c) for c in cols] + ["bound", "tarn / fastest peer", "idle pairs",
                                                   "inline forms / fastest inlined peer",
                                                   "tarn / cglm glmc_", "tarn / bound",
                                                   "inline forms / bound"]
     out.append("| operation | " + " | ".join(heads) + " |")
     out.append("|---|" + "---:|" * len(heads))
+    blank = []
     for key in order(rows.keys(), names):
         row = rows[key]
         best = fastest(row, peers(row))
+        top = winner(row, best)
         cells = []
         for c in cols:
             if c not in row:
                 cells.append("")
                 continue
-            text = fmt_time(paired_median(row[c]))
-            r, n = paired_ratio(row, c, best) if best else (None, 0)
-            if n:
-                text += f" ({r:.2f})"
-            if c == best:
+            idle_blocks = sum(s["idle"] for s in row[c])
+            text = fmt_time(paired_median(row[c])) + (FALLBACK if idle_blocks < MIN_IDLE else "")
+            if best:
+                r = Ratio(row, c, best)
+                if r.value is not None:
+                    text += f" ({r.text(with_shared=False)})"
+            if c == top:
                 text = f"**{text}**"
             cells.append(text)
         cyc = bound_cycles(bounds, key)
@@ -258,52 +321,111 @@ def paired_table(label, rows, names, bounds):
         if cyc and ghz:
             cells.append(f"{fmt_time(cyc / ghz)} ({cyc:.3g} cycles)" if cyc < 100
                          else f"{fmt_time(cyc / ghz)} ({cyc:.0f} cycles)")
-            over_bound = f"{paired_median(row['tarn'], 'cycles') / cyc:.2f}"
-            if "tarn_inline" in row:
-                inline_over_bound = f"{paired_median(row['tarn_inline'], 'cycles') / cyc:.2f}"
+            for lib in ("tarn", "tarn_inline"):
+                if lib in row:
+                    mark = FALLBACK if sum(s["idle"] for s in row[lib]) < MIN_IDLE else ""
+                    text = f"{paired_median(row[lib], 'cycles') / cyc:.2f}{mark}"
+                    if lib == "tarn":
+                        over_bound = text
+                    else:
+                        inline_over_bound = text
         else:
             cells.append("")
-        cells.append(fmt_ratio(row, "tarn", best))
+        main = fmt_ratio(row, "tarn", best)
+        if "tarn" in row and best and not main:
+            blank.append(f"{label}: {key[0]}{size_label(key[1])}")
+        cells.append(main)
+        if "tarn" in row and best:
+            r = Ratio(row, "tarn", best)
+            cells.append(f"{r.n_idle}/{r.n_all}")
+        else:
+            cells.append("")
         cells.append(fmt_ratio(row, "tarn_inline", fastest(row, INLINED_PEERS)))
         cells.append(fmt_ratio(row, "tarn", "cglm_call"))
         cells.append(over_bound)
         cells.append(inline_over_bound)
         out.append(f"| {key[0]}{size_label(key[1])} | " + " | ".join(cells) + " |")
-    return "\n".join(out)
+    return "\n".join(out), blank
 
 
-def tarn_ratio(times, key, paired):
+# The chart's two forms of this library: the out-of-line calls against the
+# fastest peer, and the inline forms against the fastest inlined peer (the
+# two ratio columns of the tables).
+FORMS = (("tarn", "out-of-line calls", None), ("tarn_inline", "inline forms", INLINED_PEERS))
+
+
+def chart_value(times, key, lib, against, paired):
+    """(ratio, fallback) of one bar, or None where the row has no such bar."""
     row = times.get(key)
-    if not row or "tarn" not in row:
-        return 0.0
+    if not row or lib not in row:
+        return None
     if paired:
-        r, n = paired_ratio(row, "tarn", fastest(row, peers(row)))
-        return r if n else 0.0
-    return ratios(row)[1].get("tarn") or 0.0
+        best = fastest(row, against or peers(row))
+        if best is None:
+            return None
+        r = Ratio(row, lib, best)
+        return (r.value, r.fallback) if r.value is not None else None
+    ref = [t for name, t in row.items() if name in (against or peers(row))]
+    return (row[lib] / min(ref), False) if ref else None
 
 
 def chart(runs, names, path):
+    """Draws one bar per row, flag set and form of this library that was
+    timed against a peer; returns the bars drawn as (flag set, form, row,
+    ratio, fallback)."""
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
+    from matplotlib.patches import Patch
 
     keys = order(set().union(*(t.keys() for _, t, _, _ in runs)), names)
     labels = [f"{op}{size_label(size)}" for op, size in keys]
-    fig, ax = plt.subplots(figsize=(7.5, 0.28 * len(keys) + 1.2), dpi=80)
-    height = 0.8 / len(runs)
-    for i, (label, times, ctx, _) in enumerate(runs):
-        values = [tarn_ratio(times, k, ctx.get("paired")) for k in keys]
-        ys = [j + i * height for j in range(len(keys))]
-        ax.barh(ys, values, height=height, label=label)
+    series = []
+    for label, times, ctx, _ in runs:
+        for lib, form, against in FORMS:
+            values = [chart_value(times, k, lib, against, ctx.get("paired")) for k in keys]
+            if any(v is not None for v in values):
+                series.append((label, form, values))
+    colours = plt.rcParams["axes.prop_cycle"].by_key()["color"]
+    run_labels = [label for label, _, _, _ in runs]
+    height = 0.8 / max(1, len(series))
+    per_row = max(0.28, 0.12 * len(series))
+    fig, ax = plt.subplots(figsize=(8, per_row * len(keys) + 1.4), dpi=80)
+    drawn, legend = [], []
+    # Each row's bars side by side around the row's label, without gaps
+    # where a row lacks a form.
+    present = [[i for i, (_, _, values) in enumerate(series) if values[j] is not None]
+               for j in range(len(keys))]
+    for i, (label, form, values) in enumerate(series):
+        colour = colours[run_labels.index(label) % len(colours)]
+        inline = form != FORMS[0][1]
+        for j, v in enumerate(values):
+            if v is None:
+                continue
+            ratio, fallback = v
+            y = j + (present[j].index(i) - (len(present[j]) - 1) / 2) * height
+            ax.barh(y, ratio, height=height, color=colour, alpha=0.55 if inline else 1.0,
+                    hatch="////" if fallback else None, edgecolor="white" if fallback else None,
+                    linewidth=0)
+            ax.text(ratio, y, f" {ratio:.2f}{FALLBACK if fallback else ''}", va="center",
+                    fontsize=6)
+            drawn.append((label, form, labels[j], ratio, fallback))
+        legend.append(Patch(facecolor=colour, alpha=0.55 if inline else 1.0, label=f"{label}, {form}"))
+    if any(d[4] for d in drawn):
+        legend.append(Patch(facecolor="grey", hatch="////", edgecolor="white", linewidth=0,
+                            label=f"{FALLBACK} fewer than {MIN_IDLE} idle pairs: over all pairs"))
     ax.axvline(1.0, color="black", linewidth=0.8)
-    ax.set_yticks([j + 0.4 - height / 2 for j in range(len(keys))])
+    ax.set_yticks(range(len(keys)))
     ax.set_yticklabels(labels, fontsize=8)
     ax.invert_yaxis()
-    ax.set_xlabel("tarn time / fastest peer time (lower is better, 1.0 = tie)")
-    ax.legend(fontsize=8, loc="lower right")
+    ax.set_xlabel("time / fastest peer's time (inline forms: fastest inlined peer); "
+                  "lower is better, 1.0 = tie", fontsize=8)
+    ax.legend(handles=legend, fontsize=7, loc="lower right")
     ax.grid(axis="x", linewidth=0.3)
     fig.tight_layout()
     fig.savefig(path)
+    plt.close(fig)
+    return drawn
 
 
 def cpu_model():
@@ -435,17 +557,33 @@ def main():
     if args.bounds:
         with open(args.bounds) as f:
             bounds = {k: v for k, v in json.load(f).items() if not k.startswith("_")}
+    blank = []
     for label, times, run_ctx, _ in runs:
         if run_ctx.get("paired"):
-            text += [paired_table(label, times, names, bounds), ""]
+            tab, missing = paired_table(label, times, names, bounds)
+            text += [tab, ""]
+            blank += missing
         else:
             text += [table(label, times, names), ""]
+    # A row must never be left without its figure (or, below, its bar).
+    if blank:
+        sys.exit("rows without a figure for this library against the fastest peer: "
+                 + ", ".join(blank))
     md = "\n".join(text)
     if args.markdown:
         with open(args.markdown, "w") as f:
             f.write(md)
     if args.chart:
-        chart(runs, names, args.chart)
+        drawn = chart(runs, names, args.chart)
+        expected = set()
+        for label, times, run_ctx, _ in runs:
+            for key, row in times.items():
+                if "tarn" in row and peers(row):
+                    expected.add((label, f"{key[0]}{size_label(key[1])}"))
+        missing = expected - {(d[0], d[2]) for d in drawn if d[1] == FORMS[0][1]}
+        if missing:
+            sys.exit("rows without a bar in the chart: "
+                     + ", ".join(f"{label}: {row}" for label, row in sorted(missing)))
     if args.readme:
         with open(args.readme) as f:
             doc = f.read()

@@ -5,9 +5,10 @@
 # briefly, skipping the 4 M-element batches: this checks that it builds and
 # runs, not how fast it is; Debian's /usr/bin/python3 then runs the report
 # script on that output, and the same for a short run of the paired runner
-# (--paired) with the bounds. Then runs the golden vectors and the batch suite
-# with the SSE2 fast paths on and off (two builds): both must give the same
-# bits. Last, the benchmark is built with clang++ too.
+# (--paired) with the bounds, whose every row must have its figures, and the
+# script's own tests on synthetic busy-core runs. Then runs the golden
+# vectors and the batch suite with the SSE2 fast paths on and off (two
+# builds): both must give the same bits. Last, the benchmark is built with clang++ too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -71,6 +72,13 @@ for simd in ON OFF; do
         /usr/bin/python3 bench/make_report.py --run="paired=$out/paired.json" \
             --bounds bench/bounds.json --markdown "$out/paired.md" --chart "$out/paired.png"
         grep -q '^| mat4_mul |' "$out/paired.md" && test -s "$out/paired.png"
+        # Every row has its figures, however few of its blocks ran on an idle core.
+        /usr/bin/python3 bench/test_make_report.py --check "$out/paired.md" --rows "$rows"
+        /usr/bin/python3 bench/test_make_report.py --check "$out/report.md" --rows 16
+        echo "--- report script tests (synthetic busy-core runs)"
+        /usr/bin/python3 bench/test_make_report.py >"$out/report-tests.txt" 2>&1 ||
+            { cat "$out/report-tests.txt"; exit 1; }
+        tail -n 3 "$out/report-tests.txt"
     fi
 done
 

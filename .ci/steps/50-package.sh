@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Packaging: for a static and a shared build, install to a scratch prefix and
 # build and run the consumers (CMake package, a strict C++11 application,
-# pkg-config, add_subdirectory), check the package version rules and the
+# pkg-config, add_subdirectory, whose project's install must bring a shared
+# library along), check the package version rules and the
 # exported symbols, then build the Debian package, install it, build the
 # find_package consumer against /usr and remove the package again.
 set -euo pipefail
@@ -85,6 +86,45 @@ for kind in static shared; do
         -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$out/$kind-subdir" -j "$jobs" >/dev/null
     "$out/$kind-subdir/consumer"
+
+    echo "--- add_subdirectory consumer installed by its project (cmake --install)"
+    sub=$out/$kind-subdir
+    cmake --install "$sub" --prefix "$sub-prefix" >/dev/null
+    listing=$(cd "$sub-prefix" && find . -type f -o -type l | sort | xargs)
+    echo "installed: $listing"
+    # The application, and for a shared library the shared object alone: no
+    # header, development link, CMake package or pkg-config file.
+    expected="./bin/consumer"
+    [ "$kind" = shared ] &&
+        expected="./bin/consumer ./lib/libtarn_vector_utils.so.1 ./lib/libtarn_vector_utils.so.1.0.0"
+    [ "$listing" = "$expected" ] || { echo "expected: $expected" >&2; exit 1; }
+    "$sub-prefix/bin/consumer"
+    if [ "$kind" = shared ]; then
+        # Found through the application's RPATH, in the prefix.
+        ldd "$sub-prefix/bin/consumer" | grep -F "$sub-prefix/bin/../lib/libtarn_vector_utils.so.1"
+        # not_found DIR: the installed application there cannot start, for
+        # want of the shared library (exit status 127).
+        not_found() {
+            local status=0
+            ldd "$1/bin/consumer" | grep -F 'libtarn_vector_utils.so.1 => not found' ||
+                { ldd "$1/bin/consumer" >&2; return 1; }
+            "$1/bin/consumer" 2>/dev/null || status=$?
+            [ "$status" -eq 127 ] || { echo "exit status $status, not 127" >&2; return 1; }
+        }
+        # The check can fail: with the library's install rule turned off the
+        # application is installed alone and cannot start.
+        cmake "$sub" -DTARN_VECTOR_UTILS_INSTALL_RUNTIME=OFF >/dev/null
+        cmake --install "$sub" --prefix "$sub-no-library" >/dev/null
+        not_found "$sub-no-library"
+        echo "TARN_VECTOR_UTILS_INSTALL_RUNTIME=OFF: application installed alone, exits 127"
+        # Without an RPATH the application finds the library through
+        # LD_LIBRARY_PATH.
+        cmake "$sub" -DTARN_VECTOR_UTILS_INSTALL_RUNTIME=ON -DCONSUMER_RPATH=OFF >/dev/null
+        cmake --build "$sub" -j "$jobs" >/dev/null
+        cmake --install "$sub" --prefix "$sub-no-rpath" >/dev/null
+        not_found "$sub-no-rpath"
+        LD_LIBRARY_PATH="$sub-no-rpath/lib" "$sub-no-rpath/bin/consumer"
+    fi
 
     if [ "$kind" = shared ]; then
         echo "--- shared object: SONAME and exported symbols"
