@@ -3,9 +3,9 @@
 # The public header on its own, as a consumer sees it:
 #  - it compiles warning-free (-Wall -Wextra -Wpedantic -Wconversion -Wshadow)
 #    as every standard from C++11 the compilers take, with and without the
-#    inline forms (TARN_VECTOR_UTILS_INLINE, with and without AVX), and
-#    std::unordered_map / std::unordered_set of the vectors work with
-#    nothing but <unordered_map> / <unordered_set> besides it;
+#    inline forms (TARN_VECTOR_UTILS_INLINE, with and without AVX) and
+#    against libc++; std::unordered_map / std::unordered_set of the vectors
+#    work with nothing but <unordered_map> / <unordered_set> besides it;
 #  - it stays cheap to include: a translation unit that includes only the
 #    header may take at most a fixed multiple of the compile time of one that
 #    includes only <cstddef>, measured in the same run, best of several
@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 . .ci/lib.sh
-ci_install g++ clang python3 util-linux
+ci_install g++ clang libc++-14-dev libc++abi-14-dev python3 util-linux
 
 root=$PWD
 out=$root/build-ci/include-time
@@ -74,6 +74,15 @@ for compiler in g++ clang++; do
         echo "  $std: clean (plain, inline, inline with AVX2, namespace only; header alone and with the unordered containers)"
     done
 done
+# libc++ (the standard library of the WebAssembly build) declares std::hash
+# through other internal headers than libstdc++.
+for std in c++11 c++17 c++20; do
+    for tu in header_only containers; do
+        # shellcheck disable=SC2086
+        clang++ -stdlib=libc++ -std="$std" $warnings -I"$root/include" -fsyntax-only "$out/$tu.cpp"
+    done
+done
+echo "clang++ -stdlib=libc++: clean as c++11, c++17, c++20 (header alone and with the unordered containers)"
 
 echo "--- include cost (best of $rounds interleaved compiles, -O0 -c, core $core)"
 python3 - "$rounds" "$core" "$root/include" "$out" <<'EOF'
@@ -115,15 +124,23 @@ for compiler in ["g++", "clang++"]:
         if not accepts(compiler, std) or (std == "c++2b" and accepts(compiler, "c++23")):
             continue
         best = {f: [float("inf"), float("inf")] for f in files}
-        for _ in range(rounds):
-            for f in files:
-                cmd = ["taskset", "-c", core, compiler, "-std=" + std, "-O0", "-I" + include,
-                       "-c", os.path.join(out, f + ".cpp"), "-o", os.path.join(out, f + ".o")]
-                cpu, wall = compile_time(cmd)
-                best[f][0] = min(best[f][0], cpu)
-                best[f][1] = min(best[f][1], wall)
-        base, hdr, fun = (best[f][0] for f in files)
-        ratio, fun_ratio = hdr / base, fun / base
+        # A compile slowed down by other work on the machine only raises the
+        # ratio: one over the limit is measured again, twice as long, up to
+        # twice more, keeping the best of all rounds.
+        for attempt in range(3):
+            for _ in range(rounds * (1 if attempt == 0 else 2)):
+                for f in files:
+                    cmd = ["taskset", "-c", core, compiler, "-std=" + std, "-O0",
+                           "-I" + include, "-c", os.path.join(out, f + ".cpp"),
+                           "-o", os.path.join(out, f + ".o")]
+                    cpu, wall = compile_time(cmd)
+                    best[f][0] = min(best[f][0], cpu)
+                    best[f][1] = min(best[f][1], wall)
+            base, hdr, fun = (best[f][0] for f in files)
+            ratio, fun_ratio = hdr / base, fun / base
+            if ratio <= limits[std]:
+                break
+            print(f"{compiler} -std={std}: {ratio:.2f} times, over {limits[std]}; measuring again")
         print(f"{compiler:8} {std:6} {base * 1e3:5.1f} [{best['cstddef_only'][1] * 1e3:3.0f}]"
               f" {hdr * 1e3:5.1f} [{best['header_only'][1] * 1e3:3.0f}] {ratio:6.2f} {limits[std]:6.1f}"
               f" {fun * 1e3:7.1f} [{best['with_functional'][1] * 1e3:4.0f}] {fun_ratio:6.2f}")
