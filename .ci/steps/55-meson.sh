@@ -10,12 +10,14 @@
 #  - a C++11 consumer project (tests/consumers/meson) takes the library as a
 #    subproject through subprojects/tarn_vector_utils, a symlink to this
 #    tree, with -ffast-math -ffp-contract=fast in every project's cpp_args;
-#    the consumer and the library's own tests then run with `meson test`.
+#    the consumer and the library's own tests then run with `meson test`;
+#  - a 32-bit x86 cross build compiles the library with SSE2 arithmetic and
+#    passes `meson test` under qemu-i386.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 . .ci/lib.sh
-ci_install g++ meson ninja-build pkg-config python3 binutils make
+ci_install g++ meson ninja-build pkg-config python3 binutils make g++-i686-linux-gnu qemu-user
 
 root=$PWD
 out=$root/build-ci/meson
@@ -135,4 +137,32 @@ sys.exit(0 if cmds and all("-std=c++11" in c for c in cmds) else "the consumer w
     "$app/build/consumer"
     meson test -C "$app/build" --print-errorlogs | grep -E '^ *[0-9]+/[0-9]+ |^Ok:|^Fail:'
 done
+echo "--- 32-bit x86 (cross file for g++-i686-linux-gnu, static programs run under qemu-i386)"
+cat > "$out/i686.ini" <<'EOF'
+[binaries]
+cpp = 'i686-linux-gnu-g++'
+ar = 'i686-linux-gnu-ar'
+strip = 'i686-linux-gnu-strip'
+exe_wrapper = 'qemu-i386'
+
+[built-in options]
+cpp_link_args = ['-static']
+
+[host_machine]
+system = 'linux'
+cpu_family = 'x86'
+cpu = 'i686'
+endian = 'little'
+EOF
+meson setup "$out/i686" . --cross-file "$out/i686.ini" -Dwerror=true >"$out/i686-setup.log" ||
+    { cat "$out/i686-setup.log"; exit 1; }
+ninja -C "$out/i686" -j "$jobs" >"$out/i686-build.log" || { cat "$out/i686-build.log"; exit 1; }
+python3 - "$out/i686/compile_commands.json" <<'EOF'
+import json, re, sys
+lib = [e for e in json.load(open(sys.argv[1])) if re.search(r"(^|/)src/[^/]+\.cpp$", e["file"])]
+bad = [e["file"] for e in lib if not {"-msse2", "-mfpmath=sse"} <= set(e["command"].split())]
+sys.exit(f"without -msse2 -mfpmath=sse: {bad}" if bad or not lib else 0)
+EOF
+echo "every library source compiled with -msse2 -mfpmath=sse"
+meson test -C "$out/i686" --print-errorlogs | grep -E '^ *[0-9]+/[0-9]+ |^Ok:|^Fail:'
 echo "meson checks passed ($SECONDS s)"
