@@ -1033,10 +1033,10 @@ TARN_VU_INLINE_FORM mat3 mat3::operator*(mat3 const& o) const { return detail::i
 
 }  // namespace tarn
 
-// Declared by <typeindex>, which the standard has declare the primary
-// template std::hash (as <functional> does) and which costs a fraction of
-// <functional> to compile: this header stays cheap to include. A consumer that
-// uses the unordered containers includes them; <functional> is not needed.
+// The primary template comes from <typeindex>: the standard declares it there
+// as in <functional>, and <typeindex> costs a small fraction of <functional>
+// to compile. Code that uses the unordered containers includes them; they
+// need no <functional>.
 namespace std {
 template <>
 struct TARN_VECTOR_UTILS_API hash<tarn::vec2> {
