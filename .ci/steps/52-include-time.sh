@@ -92,7 +92,7 @@ rounds, core, include, out = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.arg
 # The limit for the header against <cstddef> alone. The floor is set by
 # <utility> (std::pair, taken by m[{a, b}]) and <iosfwd> (std::ostream),
 # which together take 1.5 to 2.4 times the <cstddef> file as C++11/14/17 and
-# 2.3 to 3.4 times from C++20 (<compare> and concepts join <type_traits>);
+# 2.0 to 3.4 times from C++20 (<compare> and concepts join <type_traits>);
 # the header measures 1.7 to 3.1 and 2.3 to 4.1 times on a loaded machine.
 # Any of the heavy standard headers (<functional>, <string>, <memory>,
 # <vector>, <system_error>) takes 5 to 14 times as C++17.
