@@ -21,6 +21,10 @@ install(TARGETS tarn_vector_utils
     RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/include/tarn_vector_utils.h"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+# The MIT license asks that its text travel with every copy, so it is
+# installed next to the changes (share/doc/tarn_vector_utils/).
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
+    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/tarn_vector_utils")
 
 install(EXPORT tarn_vector_utils-targets
     NAMESPACE tarn::

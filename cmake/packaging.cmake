@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Debian package of the installed files (header, library, CMake package,
-# pkg-config file):
+# pkg-config file, license and changes) and its copyright file:
 #   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
 #   cmake --build build-release && cd build-release && cpack -G DEB
 # The package installs under CMAKE_INSTALL_PREFIX, so the paths recorded in
@@ -8,6 +8,17 @@
 # (/usr/include, /usr/lib/<multiarch>/...).
 set(TARN_VECTOR_UTILS_PACKAGE_MAINTAINER "tarn_vector_utils developers <tarn-vector-utils@localhost>"
     CACHE STRING "Maintainer field of the Debian package")
+
+# The machine-readable copyright file Debian policy asks of every package, in
+# the package's own documentation directory. Only the package gets it: it sits
+# in a component of its own that a plain `cmake --install` leaves out, and
+# CPack installs both the default installation and that component.
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/copyright"
+    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/libtarn-vector-utils-dev"
+    COMPONENT debian_copyright EXCLUDE_FROM_ALL)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian_copyright;/")
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "libtarn-vector-utils-dev")

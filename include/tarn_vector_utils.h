@@ -45,10 +45,10 @@
 #ifndef TARN_VECTOR_UTILS_H
 #define TARN_VECTOR_UTILS_H
 
-#include <cstddef>
-#include <functional>
-#include <iosfwd>
-#include <utility>
+#include <cstddef>   // std::size_t
+#include <iosfwd>    // std::ostream
+#include <typeindex> // the std::hash primary template, specialised at the end
+#include <utility>   // std::pair, for m[{a, b}]
 
 #if defined(TARN_VECTOR_UTILS_INLINE) && !defined(TARN_VECTOR_UTILS_BUILDING) && \
     defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && \
@@ -1033,6 +1033,10 @@ TARN_VU_INLINE_FORM mat3 mat3::operator*(mat3 const& o) const { return detail::i
 
 }  // namespace tarn
 
+// The primary template comes from <typeindex>: the standard declares it there
+// as in <functional>, and <typeindex> costs a small fraction of <functional>
+// to compile. Code that uses the unordered containers includes them; they
+// need no <functional>.
 namespace std {
 template <>
 struct TARN_VECTOR_UTILS_API hash<tarn::vec2> {

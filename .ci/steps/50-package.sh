@@ -4,7 +4,8 @@
 # build and run the consumers (CMake package, a strict C++11 application,
 # pkg-config, add_subdirectory, whose project's install must bring a shared
 # library along), check the package version rules and the
-# exported symbols, then build the Debian package, install it, build the
+# exported symbols, then build the Debian package, check that it holds its
+# copyright file and the license, install it, build the
 # find_package consumer against /usr and remove the package again.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -48,6 +49,13 @@ for kind in static shared; do
     cmake --build "$build" -j "$jobs" >/dev/null
     cmake --install "$build" --prefix "$prefix" >/dev/null
     (cd "$prefix" && find . -type f -o -type l | sort)
+    # The license travels with the library; the Debian copyright file only
+    # with the package.
+    cmp LICENSE "$prefix/share/doc/tarn_vector_utils/LICENSE"
+    if [ -e "$prefix/share/doc/$pkg" ]; then
+        echo "cmake --install put the Debian package's copyright file in the prefix" >&2
+        exit 1
+    fi
 
     echo "--- find_package consumer"
     cmake -S tests/consumers/find_package -B "$out/$kind-find" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -148,7 +156,15 @@ for kind in static shared; do
     (cd "$build" && cpack -G DEB >/dev/null)
     deb=$(ls "$build"/${pkg}_*.deb)
     dpkg-deb -f "$deb" Package Version Depends
-    dpkg -c "$deb" | awk '{ print $6 }'
+    dpkg -c "$deb" | awk '{ print $6 }' | tee "$out/$kind-deb-files.txt"
+    # Debian policy: the machine-readable copyright file in the package's own
+    # documentation directory; and the license installed with the library.
+    for f in ./usr/share/doc/$pkg/copyright ./usr/share/doc/tarn_vector_utils/LICENSE; do
+        grep -qxF "$f" "$out/$kind-deb-files.txt" || { echo "the package lacks $f" >&2; exit 1; }
+    done
+    dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/doc/$pkg/copyright" > "$out/copyright"
+    head -n 1 "$out/copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
+    grep -qx 'License: Expat' "$out/copyright"
     ci_dpkg -i "$deb"
     for f in /usr/include/tarn_vector_utils.h \
              /usr/lib/x86_64-linux-gnu/cmake/tarn_vector_utils/tarn_vector_utils-config.cmake \
