@@ -103,11 +103,10 @@ std::atomic<unsigned char> gIsa{kUnchosen};
 
 __attribute__((noinline)) Isa chooseNow() {
     Choice const c = chooseIsa();
-    unsigned char expected = kUnchosen;
-    // setIsa() may have run meanwhile: it wins.
-    if (!gIsa.compare_exchange_strong(expected, static_cast<unsigned char>(c.isa),
-                                      std::memory_order_relaxed))
-        return static_cast<Isa>(expected);
+    // A plain store, not a compare-exchange: a byte-sized read-modify-write
+    // needs libatomic on some targets (riscv64 with GCC 12), a store does
+    // not. Racing first calls store the same value.
+    gIsa.store(static_cast<unsigned char>(c.isa), std::memory_order_relaxed);
     return c.isa;
 }
 
