@@ -54,8 +54,11 @@ void toGlu(tarn::mat4 const& m, bool columnMajor, GLdouble* out) {
 
 Case makeCase(Rng& r, int k) {
     Case c;
-    tarn::vec3 const center(r.f(-5, 5), r.f(-5, 5), r.f(-5, 5));
-    tarn::vec3 const dir = tarn::normalize(tarn::vec3(r.f(-1, 1), r.f(-1, 1), r.f(-1, 1)) + tarn::vec3(0.0f, 0.0f, 0.01f));
+    // One draw per statement, so that every compiler draws in the same order.
+    float const cx = r.f(-5, 5), cy = r.f(-5, 5), cz = r.f(-5, 5);
+    float const dx = r.f(-1, 1), dy = r.f(-1, 1), dz = r.f(-1, 1);
+    tarn::vec3 const center(cx, cy, cz);
+    tarn::vec3 const dir = tarn::normalize(tarn::vec3(dx, dy, dz + 0.01f));
     float const dist = r.f(2, 20);
     c.eye = center + dir * dist;
     c.view = tarn::lookAt(c.eye, center, tarn::vec3(0.0f, 1.0f, 0.0f));
