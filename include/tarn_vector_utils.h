@@ -294,12 +294,12 @@ TARN_VECTOR_UTILS_API vec4 reflect(vec4 i, vec4 n);
 // min = (b < a) ? b : a, max = (a < b) ? b : a. So min(+0, -0) = +0 and
 // min(-0, +0) = -0 (the first argument when neither is less), min(NaN, x) =
 // NaN and min(x, NaN) = x; max alike. Every instruction-set path follows it.
-TARN_VECTOR_UTILS_API vec2(min)(vec2 a, vec2 b);
-TARN_VECTOR_UTILS_API vec3(min)(vec3 a, vec3 b);
-TARN_VECTOR_UTILS_API vec4(min)(vec4 a, vec4 b);
-TARN_VECTOR_UTILS_API vec2(max)(vec2 a, vec2 b);
-TARN_VECTOR_UTILS_API vec3(max)(vec3 a, vec3 b);
-TARN_VECTOR_UTILS_API vec4(max)(vec4 a, vec4 b);
+TARN_VECTOR_UTILS_API vec2 (min)(vec2 a, vec2 b);
+TARN_VECTOR_UTILS_API vec3 (min)(vec3 a, vec3 b);
+TARN_VECTOR_UTILS_API vec4 (min)(vec4 a, vec4 b);
+TARN_VECTOR_UTILS_API vec2 (max)(vec2 a, vec2 b);
+TARN_VECTOR_UTILS_API vec3 (max)(vec3 a, vec3 b);
+TARN_VECTOR_UTILS_API vec4 (max)(vec4 a, vec4 b);
 // The sign bit of each component cleared: abs(-0) = +0, a NaN keeps its
 // payload with the sign cleared.
 TARN_VECTOR_UTILS_API vec2 abs(vec2 v);

@@ -793,12 +793,12 @@ vec2 reflect(vec2 i, vec2 n) { return reflected(i, n); }
 vec3 reflect(vec3 i, vec3 n) { return reflected(i, n); }
 vec4 reflect(vec4 i, vec4 n) { return reflected(i, n); }
 
-vec2(min)(vec2 a, vec2 b) { return each(a, b, ref::minOf); }
-vec3(min)(vec3 a, vec3 b) { return each(a, b, ref::minOf); }
-vec4(min)(vec4 a, vec4 b) { return each(a, b, ref::minOf); }
-vec2(max)(vec2 a, vec2 b) { return each(a, b, ref::maxOf); }
-vec3(max)(vec3 a, vec3 b) { return each(a, b, ref::maxOf); }
-vec4(max)(vec4 a, vec4 b) { return each(a, b, ref::maxOf); }
+vec2 (min)(vec2 a, vec2 b) { return each(a, b, ref::minOf); }
+vec3 (min)(vec3 a, vec3 b) { return each(a, b, ref::minOf); }
+vec4 (min)(vec4 a, vec4 b) { return each(a, b, ref::minOf); }
+vec2 (max)(vec2 a, vec2 b) { return each(a, b, ref::maxOf); }
+vec3 (max)(vec3 a, vec3 b) { return each(a, b, ref::maxOf); }
+vec4 (max)(vec4 a, vec4 b) { return each(a, b, ref::maxOf); }
 
 vec2 abs(vec2 v) { return vec2(ref::absOf(v.x), ref::absOf(v.y)); }
 vec3 abs(vec3 v) { return vec3(ref::absOf(v.x), ref::absOf(v.y), ref::absOf(v.z)); }
