@@ -91,6 +91,9 @@ namespace detail {
 [[noreturn]] TARN_VECTOR_UTILS_API void throwMat4Pair();
 [[noreturn]] TARN_VECTOR_UTILS_API void throwMat3Index();
 [[noreturn]] TARN_VECTOR_UTILS_API void throwMat3Pair();
+[[noreturn]] TARN_VECTOR_UTILS_API void throwVec2Index();
+[[noreturn]] TARN_VECTOR_UTILS_API void throwVec3Index();
+[[noreturn]] TARN_VECTOR_UTILS_API void throwVec4Index();
 // The storage mode (true: column-major), for the inline forms to read. Only
 // setAutomaticTranspose() writes it.
 TARN_VECTOR_UTILS_API extern bool const& storageColumnMajor;
@@ -102,8 +105,11 @@ TARN_VECTOR_UTILS_API extern bool const& storageColumnMajor;
 // Plain values of public float components. Constructors that would silently
 // invent or drop components (one float, or a vector of another size) are
 // explicit; assignment from another size is offered instead, as operator=.
-// vec2 is a bare pair: construction and text output only (no arithmetic, no
-// comparison, so an unordered container of vec2 needs its own key-equal).
+// vec2, vec3 and vec4 share their arithmetic and comparison.
+//
+// v[i] is component i (0 = x, 1 = y, ...), never reading past the vector: an
+// index above the last component (every unsigned long is checked) throws
+// std::out_of_range and leaves the vector alone.
 // ===========================================================================
 
 struct TARN_VECTOR_UTILS_API vec2 {
@@ -114,6 +120,38 @@ struct TARN_VECTOR_UTILS_API vec2 {
     constexpr vec2(float const& x_, float const& y_) : x(x_), y(y_) {}
     constexpr explicit vec2(vec3 const& v);  // drops z
     constexpr explicit vec2(vec4 const& v);  // drops z, w
+
+    float& operator[](unsigned long const& i) {
+        if (i > 1) detail::throwVec2Index();
+        return i == 0 ? x : y;
+    }
+    float const& operator[](unsigned long const& i) const {
+        if (i > 1) detail::throwVec2Index();
+        return i == 0 ? x : y;
+    }
+
+    // As vec3's: float equality per component, component-wise arithmetic,
+    // compound forms x then y with a scalar re-read for each component.
+    bool operator==(vec2 const& o) const;
+    bool operator!=(vec2 const& o) const;
+
+    vec2 operator+(vec2 const& o) const;
+    vec2 operator-(vec2 const& o) const;
+    vec2 operator*(vec2 const& o) const;  // component-wise
+    vec2 operator+(float const& s) const;
+    vec2 operator-(float const& s) const;
+    vec2 operator*(float const& s) const;
+    vec2 operator/(float const& s) const;
+
+    vec2& operator+=(vec2 const& o);
+    vec2& operator-=(vec2 const& o);
+    vec2& operator*=(vec2 const& o);
+    vec2& operator+=(float const& s);
+    vec2& operator-=(float const& s);
+    vec2& operator*=(float const& s);
+    vec2& operator/=(float const& s);
+
+    vec2 operator-() const;  // sign-bit flip
 };
 
 struct TARN_VECTOR_UTILS_API vec3 {
@@ -128,6 +166,15 @@ struct TARN_VECTOR_UTILS_API vec3 {
 
     vec3& operator=(vec2 const& v);  // (v.x, v.y, 0)
     vec3& operator=(vec4 const& v);  // (v.x, v.y, v.z)
+
+    float& operator[](unsigned long const& i) {
+        if (i > 2) detail::throwVec3Index();
+        return i == 0 ? x : i == 1 ? y : z;
+    }
+    float const& operator[](unsigned long const& i) const {
+        if (i > 2) detail::throwVec3Index();
+        return i == 0 ? x : i == 1 ? y : z;
+    }
 
     // Ordinary float equality per component: +0 == -0, NaN equals nothing.
     bool operator==(vec3 const& o) const;
@@ -171,6 +218,15 @@ struct TARN_VECTOR_UTILS_API vec4 {
     vec4& operator=(vec2 const& v);  // (v.x, v.y, 0, 0)
     vec4& operator=(vec3 const& v);  // (v.x, v.y, v.z, 1)
 
+    float& operator[](unsigned long const& i) {
+        if (i > 3) detail::throwVec4Index();
+        return i == 0 ? x : i == 1 ? y : i == 2 ? z : w;
+    }
+    float const& operator[](unsigned long const& i) const {
+        if (i > 3) detail::throwVec4Index();
+        return i == 0 ? x : i == 1 ? y : i == 2 ? z : w;
+    }
+
     bool operator==(vec4 const& o) const;
     bool operator!=(vec4 const& o) const;
 
@@ -197,21 +253,73 @@ constexpr vec2::vec2(vec3 const& v) : x(v.x), y(v.y) {}
 constexpr vec2::vec2(vec4 const& v) : x(v.x), y(v.y) {}
 constexpr vec3::vec3(vec4 const& v) : x(v.x), y(v.y), z(v.z) {}
 
+TARN_VECTOR_UTILS_API vec2 operator*(float const& s, vec2 const& v);
 TARN_VECTOR_UTILS_API vec3 operator*(float const& s, vec3 const& v);
 TARN_VECTOR_UTILS_API vec4 operator*(float const& s, vec4 const& v);
 
-// (a.x*b.x + a.y*b.y) + a.z*b.z [+ a.w*b.w].
+// a.x*b.x + a.y*b.y [+ a.z*b.z] [+ a.w*b.w], summed left to right.
+TARN_VECTOR_UTILS_API float dot(vec2 a, vec2 b);
 TARN_VECTOR_UTILS_API float dot(vec3 a, vec3 b);
 TARN_VECTOR_UTILS_API float dot(vec4 a, vec4 b);
 // Right-handed a x b.
 TARN_VECTOR_UTILS_API vec3 cross(vec3 a, vec3 b);
 // Squares summed in float, square root in double, narrowed: +inf once a
 // component exceeds ~1.8e19, 0 once all squares underflow (~1e-23).
+TARN_VECTOR_UTILS_API float norm(vec2 v);
 TARN_VECTOR_UTILS_API float norm(vec3 v);
 TARN_VECTOR_UTILS_API float norm(vec4 v);
 // v / norm(v), untested: the zero vector gives NaN in every component.
+TARN_VECTOR_UTILS_API vec2 normalize(vec2 v);
 TARN_VECTOR_UTILS_API vec3 normalize(vec3 v);
 TARN_VECTOR_UTILS_API vec4 normalize(vec4 v);
+
+// norm(a - b).
+TARN_VECTOR_UTILS_API float distance(vec2 a, vec2 b);
+TARN_VECTOR_UTILS_API float distance(vec3 a, vec3 b);
+TARN_VECTOR_UTILS_API float distance(vec4 a, vec4 b);
+// i - n * (2 * dot(n, i)): the scalar d = dot(n, i) first, then d + d, then
+// per component i - n * (d + d). n is taken as given (normalise it for a
+// mirror reflection).
+TARN_VECTOR_UTILS_API vec2 reflect(vec2 i, vec2 n);
+TARN_VECTOR_UTILS_API vec3 reflect(vec3 i, vec3 n);
+TARN_VECTOR_UTILS_API vec4 reflect(vec4 i, vec4 n);
+
+// The names below also exist in <cmath>, <cstdlib> or <algorithm>, so they
+// are never made global: an unqualified call finds them through the
+// argument's namespace (ADL). They are declared as (min) and (max) so that
+// function-like min and max macros (<windows.h> without NOMINMAX) do not
+// expand here; with such macros call them as (min)(a, b) or (tarn::min)(a, b).
+//
+// Component-wise, exactly std::min's and std::max's rule per component:
+// min = (b < a) ? b : a, max = (a < b) ? b : a. So min(+0, -0) = +0 and
+// min(-0, +0) = -0 (the first argument when neither is less), min(NaN, x) =
+// NaN and min(x, NaN) = x; max alike. Every instruction-set path follows it.
+TARN_VECTOR_UTILS_API vec2 (min)(vec2 a, vec2 b);
+TARN_VECTOR_UTILS_API vec3 (min)(vec3 a, vec3 b);
+TARN_VECTOR_UTILS_API vec4 (min)(vec4 a, vec4 b);
+TARN_VECTOR_UTILS_API vec2 (max)(vec2 a, vec2 b);
+TARN_VECTOR_UTILS_API vec3 (max)(vec3 a, vec3 b);
+TARN_VECTOR_UTILS_API vec4 (max)(vec4 a, vec4 b);
+// The sign bit of each component cleared: abs(-0) = +0, a NaN keeps its
+// payload with the sign cleared.
+TARN_VECTOR_UTILS_API vec2 abs(vec2 v);
+TARN_VECTOR_UTILS_API vec3 abs(vec3 v);
+TARN_VECTOR_UTILS_API vec4 abs(vec4 v);
+// min(max(v, lo), hi), component-wise with the rule above: a NaN component
+// of v stays NaN, a NaN bound is ignored, and lo > hi gives hi. The float
+// forms take lo and hi for every component.
+TARN_VECTOR_UTILS_API vec2 clamp(vec2 v, vec2 lo, vec2 hi);
+TARN_VECTOR_UTILS_API vec3 clamp(vec3 v, vec3 lo, vec3 hi);
+TARN_VECTOR_UTILS_API vec4 clamp(vec4 v, vec4 lo, vec4 hi);
+TARN_VECTOR_UTILS_API vec2 clamp(vec2 v, float lo, float hi);
+TARN_VECTOR_UTILS_API vec3 clamp(vec3 v, float lo, float hi);
+TARN_VECTOR_UTILS_API vec4 clamp(vec4 v, float lo, float hi);
+// (1 - t) * a + t * b per component, 1 - t formed once: exactly a at t = 0
+// and exactly b at t = 1 for finite a and b (a zero result may carry either
+// sign), and an infinite a or b gives NaN at the other end (inf * 0).
+TARN_VECTOR_UTILS_API vec2 lerp(vec2 a, vec2 b, float t);
+TARN_VECTOR_UTILS_API vec3 lerp(vec3 a, vec3 b, float t);
+TARN_VECTOR_UTILS_API vec4 lerp(vec4 a, vec4 b, float t);
 
 // "(x, y, z)" with the stream's own float format; no newline, no flush.
 TARN_VECTOR_UTILS_API std::ostream& operator<<(std::ostream& os, vec2 const& v);
@@ -297,6 +405,14 @@ struct TARN_VECTOR_UTILS_API mat4 {
     mat4 operator*(mat4 const& o) const;
     // Math product M * v in the current mode, no term skipped, no w divide.
     vec4 operator*(vec4 const& v) const;
+
+    // Element-wise data[k] - o.data[k], and data[k] * s; independent of the
+    // mode. float * mat4 is the same product.
+    mat4 operator-(mat4 const& o) const;
+    mat4 operator*(float const& s) const;
+    // Float equality per element: +0 == -0, NaN equals nothing.
+    bool operator==(mat4 const& o) const;
+    bool operator!=(mat4 const& o) const;
 };
 
 struct TARN_VECTOR_UTILS_API mat3 {
@@ -343,7 +459,16 @@ struct TARN_VECTOR_UTILS_API mat3 {
     // R(r,c) = (A(r,0)B(0,c) + A(r,1)B(1,c)) + A(r,2)B(2,c), current mode.
     mat3 operator*(mat3 const& o) const;
     vec3 operator*(vec3 const& v) const;
+
+    // As mat4's: element-wise, mode-free; float equality per element.
+    mat3 operator-(mat3 const& o) const;
+    mat3 operator*(float const& s) const;
+    bool operator==(mat3 const& o) const;
+    bool operator!=(mat3 const& o) const;
 };
+
+TARN_VECTOR_UTILS_API mat4 operator*(float const& s, mat4 const& m);
+TARN_VECTOR_UTILS_API mat3 operator*(float const& s, mat3 const& m);
 
 constexpr mat4::mat4(mat3 const& m)
     : data{m.data[0], m.data[1], m.data[2], 0.0f, m.data[3], m.data[4], m.data[5], 0.0f,
@@ -379,6 +504,58 @@ TARN_VECTOR_UTILS_API mat4 inverse(mat4 const& m);
 // Cofactor inverse. A determinant exactly +-0 returns nine quiet NaN
 // (0x7fc00000), including when it merely underflows (e.g. diag 1e-20).
 TARN_VECTOR_UTILS_API mat3 inverse(mat3 const& m);
+
+// The determinant that inverse() divides by, from the same minors in the
+// same order, so the two agree bit for bit. Read from the flat array (d[k] =
+// data[k]), mode-free like inverse():
+//   mat4: s0 = d0 d5 - d1 d4, s1 = d0 d6 - d2 d4, s2 = d0 d7 - d3 d4,
+//         s3 = d1 d6 - d2 d5, s4 = d1 d7 - d3 d5, s5 = d2 d7 - d3 d6,
+//         c0..c5 the same of d8..d15;
+//         det = ((((s0 c5 - s1 c4) + s2 c3) + s3 c2) - s4 c1) + s5 c0.
+//   mat3: det = ((d8 d4 - d7 d5) d0 - (d8 d1 - d7 d2) d3) + (d5 d1 - d4 d2) d6.
+TARN_VECTOR_UTILS_API float determinant(mat4 const& m);
+TARN_VECTOR_UTILS_API float determinant(mat3 const& m);
+// The normal matrix of m: transpose(inverse(mat3(m))), the inverse-transpose
+// of the upper-left 3x3 block, with the bits of those functions (a singular
+// block gives nine quiet NaN). Mode-free like them.
+TARN_VECTOR_UTILS_API mat3 normalMatrix(mat4 const& m);
+
+// A point p through m (w = 1): the first three components of m * vec4(p, 1),
+// the same bits, in the current mode.
+TARN_VECTOR_UTILS_API vec3 transformPoint(mat4 const& m, vec3 const& p);
+// q = m * vec4(p, 1), then (q.x / q.w, q.y / q.w, q.z / q.w): a point through
+// a projection. Untested: w = 0 gives +-inf (or NaN where q.x, q.y or q.z is
+// 0 too).
+TARN_VECTOR_UTILS_API vec3 transformPointProjective(mat4 const& m, vec3 const& p);
+// A direction d through m (w = 0): the first three components of
+// m * vec4(d, 0), the same bits (the translation's terms are multiplied by
+// 0 and added like the others, so an infinite translation gives NaN).
+TARN_VECTOR_UTILS_API vec3 transformDirection(mat4 const& m, vec3 const& d);
+// out[i] = transformPoint(m, in[i]) for i < n, the bits of the single form.
+// No alignment is demanded and n may be 0; out may be in (in place) but must
+// not overlap it partially.
+TARN_VECTOR_UTILS_API void transformPoints(mat4 const& m, vec3 const* in, vec3* out, std::size_t n);
+
+// Window coordinates of an object-space point, OpenGL's conventions (as
+// gluProject and GLM's default): viewport = (x, y, width, height), window
+// y up from the viewport's bottom, depth 0 at the near plane and 1 at the
+// far plane. In this order, with the library's products in the current mode:
+//   c = proj * (model * vec4(obj, 1));
+//   n = (c.x / c.w, c.y / c.w, c.z / c.w);
+//   win = ((n.x * 0.5 + 0.5) * vp.z + vp.x, (n.y * 0.5 + 0.5) * vp.w + vp.y,
+//          n.z * 0.5 + 0.5).
+// c.w = 0 (a point in the eye's plane) gives inf/NaN.
+TARN_VECTOR_UTILS_API vec3 project(vec3 const& obj, mat4 const& model, mat4 const& proj,
+                                   vec4 const& viewport);
+// The inverse of project:
+//   a = (((win.x - vp.x) / vp.z) * 2 - 1, ((win.y - vp.y) / vp.w) * 2 - 1,
+//        win.z * 2 - 1, 1);
+//   o = inverse(proj * model) * a;  return (o.x / o.w, o.y / o.w, o.z / o.w).
+// The bits are those of that expression in column-major mode, in both modes
+// (the product is inverted as a column-major array). A singular proj * model
+// gives inf/NaN.
+TARN_VECTOR_UTILS_API vec3 unProject(vec3 const& win, mat4 const& model, mat4 const& proj,
+                                     vec4 const& viewport);
 
 // Framed table of the printed form: fixed notation, 2 decimals, width 11.
 // The stream is left in fixed notation with precision 2 afterwards.
@@ -1090,6 +1267,17 @@ using tarn::ortho;
 using tarn::lookAt;
 using tarn::arbRotate;
 using tarn::orthoNormalizeMatrix;
+// (min, max, abs, clamp and lerp stay in tarn: found through ADL.)
+using tarn::distance;
+using tarn::reflect;
+using tarn::determinant;
+using tarn::normalMatrix;
+using tarn::transformPoint;
+using tarn::transformPointProjective;
+using tarn::transformDirection;
+using tarn::transformPoints;
+using tarn::project;
+using tarn::unProject;
 #endif
 
 #endif  // TARN_VECTOR_UTILS_H

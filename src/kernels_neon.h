@@ -72,4 +72,28 @@ inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n
 }  // namespace neon
 }  // namespace tarn
 
+namespace tarn {
+namespace neon {
+
+// Lanes 0..2: ((c0 x + c1 y) + c2 z) + c3, the reference's pointThrough.
+inline float32x4_t pointColumn(Cols4 const& A, float32x4_t p) {
+    float32x4_t r = vaddq_f32(vmulq_laneq_f32(A.c0, p, 0), vmulq_laneq_f32(A.c1, p, 1));
+    r = vaddq_f32(r, vmulq_laneq_f32(A.c2, p, 2));
+    return vaddq_f32(r, A.c3);
+}
+// Three floats read and written per point, each read before it is written.
+inline void transformPoints(mat4 const& m, vec3 const* in, vec3* out, std::size_t n) {
+    Cols4 const A = load4x4(m.data);
+    for (std::size_t i = 0; i < n; ++i) {
+        float32x4_t p = vcombine_f32(vld1_f32(&in[i].x), vdup_n_f32(0.0f));
+        p = vsetq_lane_f32(in[i].z, p, 2);
+        float32x4_t const r = pointColumn(A, p);
+        vst1_f32(&out[i].x, vget_low_f32(r));
+        vst1q_lane_f32(&out[i].z, r, 2);
+    }
+}
+
+}  // namespace neon
+}  // namespace tarn
+
 #endif  // TARN_VECTOR_UTILS_KERNELS_NEON_H

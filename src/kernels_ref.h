@@ -355,4 +355,87 @@ inline mat4 orthoNormalize(mat4 const& m) {
 }  // namespace ref
 }  // namespace tarn
 
+namespace tarn {
+namespace ref {
+
+// ---------------------------------------------------------------------------
+// vec2, component rules, determinants, points through a mat4
+// ---------------------------------------------------------------------------
+
+inline float norm2(vec2 v) { return sqrtNarrowed(v.x * v.x + v.y * v.y); }
+inline vec2 normalize2(vec2 v) {
+    float const n = norm2(v);
+    return vec2(v.x / n, v.y / n);
+}
+
+// std::min's and std::max's rule, written out so that no path depends on
+// how an instruction orders its operands: the first argument unless the
+// second is strictly less (greater). NaN first gives NaN, NaN second the
+// first; of +0 and -0 the first.
+inline float minOf(float a, float b) { return (b < a) ? b : a; }
+inline float maxOf(float a, float b) { return (a < b) ? b : a; }
+// The sign bit cleared, payloads kept.
+inline float absOf(float a) {
+    std::uint32_t u;
+    std::memcpy(&u, &a, sizeof u);
+    u &= 0x7fffffffu;
+    std::memcpy(&a, &u, sizeof a);
+    return a;
+}
+
+// inverse4's determinant: its minors, its order.
+inline float determinant4(mat4 const& M) {
+    float const m0 = M.data[0], m1 = M.data[1], m2 = M.data[2], m3 = M.data[3];
+    float const m4 = M.data[4], m5 = M.data[5], m6 = M.data[6], m7 = M.data[7];
+    float const m8 = M.data[8], m9 = M.data[9], m10 = M.data[10], m11 = M.data[11];
+    float const m12 = M.data[12], m13 = M.data[13], m14 = M.data[14], m15 = M.data[15];
+
+    float const s0 = m0 * m5 - m1 * m4;
+    float const s1 = m0 * m6 - m2 * m4;
+    float const s2 = m0 * m7 - m3 * m4;
+    float const s3 = m1 * m6 - m2 * m5;
+    float const s4 = m1 * m7 - m3 * m5;
+    float const s5 = m2 * m7 - m3 * m6;
+    float const c0 = m8 * m13 - m9 * m12;
+    float const c1 = m8 * m14 - m10 * m12;
+    float const c2 = m8 * m15 - m11 * m12;
+    float const c3 = m9 * m14 - m10 * m13;
+    float const c4 = m9 * m15 - m11 * m13;
+    float const c5 = m10 * m15 - m11 * m14;
+
+    return ((((s0 * c5 - s1 * c4) + s2 * c3) + s3 * c2) - s4 * c1) + s5 * c0;
+}
+
+// inverse3's determinant: its cofactors, its order.
+inline float determinant3(mat3 const& M) {
+    float const m0 = M.data[0], m1 = M.data[1], m2 = M.data[2];
+    float const m3 = M.data[3], m4 = M.data[4], m5 = M.data[5];
+    float const m6 = M.data[6], m7 = M.data[7], m8 = M.data[8];
+
+    float const c0 = m8 * m4 - m7 * m5;
+    float const c1 = m8 * m1 - m7 * m2;
+    float const c2 = m5 * m1 - m4 * m2;
+
+    float const p = c0 * m0;
+    float const q = c1 * m3;
+    float const s = p - q;
+    float const t = c2 * m6;
+    return s + t;
+}
+
+// mulVec4(m, (p, 1)) without its w row. The last term M[12..14] * 1 is the
+// element itself (a NaN's payload aside), so it is added as it stands.
+inline vec3 pointThrough(mat4 const& m, vec3 p) {
+    float const* M = m.data;
+    return vec3(((M[0] * p.x + M[4] * p.y) + M[8] * p.z) + M[12],
+                ((M[1] * p.x + M[5] * p.y) + M[9] * p.z) + M[13],
+                ((M[2] * p.x + M[6] * p.y) + M[10] * p.z) + M[14]);
+}
+inline void transformPoints(mat4 const& m, vec3 const* in, vec3* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = pointThrough(m, in[i]);
+}
+
+}  // namespace ref
+}  // namespace tarn
+
 #endif  // TARN_VECTOR_UTILS_KERNELS_REF_H

@@ -685,3 +685,243 @@ std::size_t hash<tarn::vec4>::operator()(tarn::vec4 const& v) const {
     return seed;
 }
 }  // namespace std
+
+// ===========================================================================
+// vec2 arithmetic, element access, component-wise functions
+// ===========================================================================
+
+namespace tarn {
+
+namespace detail {
+void throwVec2Index() { throw std::out_of_range("Index must be between [0, 1] when accesing vec2"); }
+void throwVec3Index() { throw std::out_of_range("Index must be between [0, 2] when accesing vec3"); }
+void throwVec4Index() { throw std::out_of_range("Index must be between [0, 3] when accesing vec4"); }
+}  // namespace detail
+
+bool vec2::operator==(vec2 const& o) const { return x == o.x && y == o.y; }
+bool vec2::operator!=(vec2 const& o) const { return !(*this == o); }
+
+vec2 vec2::operator+(vec2 const& o) const { return vec2(x + o.x, y + o.y); }
+vec2 vec2::operator-(vec2 const& o) const { return vec2(x - o.x, y - o.y); }
+vec2 vec2::operator*(vec2 const& o) const { return vec2(x * o.x, y * o.y); }
+vec2 vec2::operator+(float const& s) const { return vec2(x + s, y + s); }
+vec2 vec2::operator-(float const& s) const { return vec2(x - s, y - s); }
+vec2 vec2::operator*(float const& s) const { return vec2(x * s, y * s); }
+vec2 vec2::operator/(float const& s) const { return vec2(x / s, y / s); }
+
+// As vec3's: the scalar is read anew for each component.
+vec2& vec2::operator+=(vec2 const& o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+}
+vec2& vec2::operator-=(vec2 const& o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+}
+vec2& vec2::operator*=(vec2 const& o) {
+    x *= o.x;
+    y *= o.y;
+    return *this;
+}
+vec2& vec2::operator+=(float const& s) {
+    x += s;
+    y += s;
+    return *this;
+}
+vec2& vec2::operator-=(float const& s) {
+    x -= s;
+    y -= s;
+    return *this;
+}
+vec2& vec2::operator*=(float const& s) {
+    x *= s;
+    y *= s;
+    return *this;
+}
+vec2& vec2::operator/=(float const& s) {
+    x /= s;
+    y /= s;
+    return *this;
+}
+
+vec2 vec2::operator-() const { return vec2(-x, -y); }
+
+vec2 operator*(float const& s, vec2 const& v) { return v * s; }
+
+float dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
+float norm(vec2 v) { return ref::norm2(v); }
+vec2 normalize(vec2 v) { return ref::normalize2(v); }
+
+float distance(vec2 a, vec2 b) { return norm(a - b); }
+float distance(vec3 a, vec3 b) { return norm(a - b); }
+float distance(vec4 a, vec4 b) { return norm(a - b); }
+
+namespace {
+template <class V>
+TARN_VU_ALWAYS_INLINE V reflected(V const& i, V const& n) {
+    float const d = dot(n, i);
+    float const twice = d + d;
+    return i - n * twice;
+}
+
+// f applied to each component of a (and b, c), x first.
+template <class F>
+TARN_VU_ALWAYS_INLINE vec2 each(vec2 const& a, vec2 const& b, F f) {
+    return vec2(f(a.x, b.x), f(a.y, b.y));
+}
+template <class F>
+TARN_VU_ALWAYS_INLINE vec3 each(vec3 const& a, vec3 const& b, F f) {
+    return vec3(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z));
+}
+template <class F>
+TARN_VU_ALWAYS_INLINE vec4 each(vec4 const& a, vec4 const& b, F f) {
+    return vec4(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z), f(a.w, b.w));
+}
+
+TARN_VU_ALWAYS_INLINE float clampOf(float v, float lo, float hi) {
+    return ref::minOf(ref::maxOf(v, lo), hi);
+}
+TARN_VU_ALWAYS_INLINE float lerpOf(float a, float b, float oneMinusT, float t) {
+    return oneMinusT * a + t * b;
+}
+}  // namespace
+
+vec2 reflect(vec2 i, vec2 n) { return reflected(i, n); }
+vec3 reflect(vec3 i, vec3 n) { return reflected(i, n); }
+vec4 reflect(vec4 i, vec4 n) { return reflected(i, n); }
+
+vec2 (min)(vec2 a, vec2 b) { return each(a, b, ref::minOf); }
+vec3 (min)(vec3 a, vec3 b) { return each(a, b, ref::minOf); }
+vec4 (min)(vec4 a, vec4 b) { return each(a, b, ref::minOf); }
+vec2 (max)(vec2 a, vec2 b) { return each(a, b, ref::maxOf); }
+vec3 (max)(vec3 a, vec3 b) { return each(a, b, ref::maxOf); }
+vec4 (max)(vec4 a, vec4 b) { return each(a, b, ref::maxOf); }
+
+vec2 abs(vec2 v) { return vec2(ref::absOf(v.x), ref::absOf(v.y)); }
+vec3 abs(vec3 v) { return vec3(ref::absOf(v.x), ref::absOf(v.y), ref::absOf(v.z)); }
+vec4 abs(vec4 v) {
+    return vec4(ref::absOf(v.x), ref::absOf(v.y), ref::absOf(v.z), ref::absOf(v.w));
+}
+
+vec2 clamp(vec2 v, vec2 lo, vec2 hi) {
+    return vec2(clampOf(v.x, lo.x, hi.x), clampOf(v.y, lo.y, hi.y));
+}
+vec3 clamp(vec3 v, vec3 lo, vec3 hi) {
+    return vec3(clampOf(v.x, lo.x, hi.x), clampOf(v.y, lo.y, hi.y), clampOf(v.z, lo.z, hi.z));
+}
+vec4 clamp(vec4 v, vec4 lo, vec4 hi) {
+    return vec4(clampOf(v.x, lo.x, hi.x), clampOf(v.y, lo.y, hi.y), clampOf(v.z, lo.z, hi.z),
+                clampOf(v.w, lo.w, hi.w));
+}
+vec2 clamp(vec2 v, float lo, float hi) { return clamp(v, vec2(lo), vec2(hi)); }
+vec3 clamp(vec3 v, float lo, float hi) { return clamp(v, vec3(lo), vec3(hi)); }
+vec4 clamp(vec4 v, float lo, float hi) { return clamp(v, vec4(lo), vec4(hi)); }
+
+vec2 lerp(vec2 a, vec2 b, float t) {
+    float const u = 1.0f - t;
+    return vec2(lerpOf(a.x, b.x, u, t), lerpOf(a.y, b.y, u, t));
+}
+vec3 lerp(vec3 a, vec3 b, float t) {
+    float const u = 1.0f - t;
+    return vec3(lerpOf(a.x, b.x, u, t), lerpOf(a.y, b.y, u, t), lerpOf(a.z, b.z, u, t));
+}
+vec4 lerp(vec4 a, vec4 b, float t) {
+    float const u = 1.0f - t;
+    return vec4(lerpOf(a.x, b.x, u, t), lerpOf(a.y, b.y, u, t), lerpOf(a.z, b.z, u, t),
+                lerpOf(a.w, b.w, u, t));
+}
+
+// ===========================================================================
+// Matrix arithmetic, determinants, points and the camera helpers
+// ===========================================================================
+
+mat4 mat4::operator-(mat4 const& o) const {
+    mat4 r;
+    for (int k = 0; k < 16; ++k) r.data[k] = data[k] - o.data[k];
+    return r;
+}
+mat4 mat4::operator*(float const& s) const {
+    float const f = s;  // read once: s may be an element of this matrix
+    mat4 r;
+    for (int k = 0; k < 16; ++k) r.data[k] = data[k] * f;
+    return r;
+}
+bool mat4::operator==(mat4 const& o) const {
+    for (int k = 0; k < 16; ++k)
+        if (!(data[k] == o.data[k])) return false;
+    return true;
+}
+bool mat4::operator!=(mat4 const& o) const { return !(*this == o); }
+
+mat3 mat3::operator-(mat3 const& o) const {
+    mat3 r;
+    for (int k = 0; k < 9; ++k) r.data[k] = data[k] - o.data[k];
+    return r;
+}
+mat3 mat3::operator*(float const& s) const {
+    float const f = s;
+    mat3 r;
+    for (int k = 0; k < 9; ++k) r.data[k] = data[k] * f;
+    return r;
+}
+bool mat3::operator==(mat3 const& o) const {
+    for (int k = 0; k < 9; ++k)
+        if (!(data[k] == o.data[k])) return false;
+    return true;
+}
+bool mat3::operator!=(mat3 const& o) const { return !(*this == o); }
+
+mat4 operator*(float const& s, mat4 const& m) { return m * s; }
+mat3 operator*(float const& s, mat3 const& m) { return m * s; }
+
+float determinant(mat4 const& m) { return ref::determinant4(m); }
+float determinant(mat3 const& m) { return ref::determinant3(m); }
+
+mat3 normalMatrix(mat4 const& m) { return transpose(inverse(mat3(m))); }
+
+vec3 transformPoint(mat4 const& m, vec3 const& p) {
+    vec3 const q = p;
+    return onColumnMajor(m, columnMajorMode(),
+                         [&](mat4 const& c) { return ref::pointThrough(c, q); });
+}
+
+vec3 transformPointProjective(mat4 const& m, vec3 const& p) {
+    vec4 const q = m * vec4(p, 1.0f);
+    return vec3(q.x / q.w, q.y / q.w, q.z / q.w);
+}
+
+vec3 transformDirection(mat4 const& m, vec3 const& d) {
+    vec4 const q = m * vec4(d, 0.0f);
+    return vec3(q.x, q.y, q.z);
+}
+
+void transformPoints(mat4 const& m, vec3 const* in, vec3* out, std::size_t n) {
+    onColumnMajor(m, columnMajorMode(),
+                  [&](mat4 const& c) { TARN_VU_KERNEL(transformPoints, c, in, out, n); });
+}
+
+vec3 project(vec3 const& obj, mat4 const& model, mat4 const& proj, vec4 const& viewport) {
+    vec4 const c = proj * (model * vec4(obj, 1.0f));
+    vec4 const vp = viewport;
+    float const nx = c.x / c.w, ny = c.y / c.w, nz = c.z / c.w;
+    return vec3((nx * 0.5f + 0.5f) * vp.z + vp.x, (ny * 0.5f + 0.5f) * vp.w + vp.y,
+                nz * 0.5f + 0.5f);
+}
+
+vec3 unProject(vec3 const& win, mat4 const& model, mat4 const& proj, vec4 const& viewport) {
+    vec4 const vp = viewport;
+    vec4 const a(((win.x - vp.x) / vp.z) * 2.0f - 1.0f, ((win.y - vp.y) / vp.w) * 2.0f - 1.0f,
+                 win.z * 2.0f - 1.0f, 1.0f);
+    // proj * model as a column-major array in either mode (in row-major mode
+    // the kernel's product of the swapped flat arrays, transposed), so that
+    // its inverse, read from the flat array, has the same bits in both.
+    bool const cm = columnMajorMode();
+    mat4 const pm = cm ? TARN_VU_KERNEL(mul4, proj, model) : transposed(TARN_VU_KERNEL(mul4, model, proj));
+    mat4 const inv = TARN_VU_KERNEL(inverse4, pm);
+    vec4 const o = TARN_VU_KERNEL(mulVec4, inv, a);
+    return vec3(o.x / o.w, o.y / o.w, o.z / o.w);
+}
+
+}  // namespace tarn

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/../.."
 # machine, and ci_install leaves installed packages alone (naming dpkg-dev to
 # apt-get would otherwise upgrade dpkg along with it).
 . .ci/lib.sh
-ci_install g++ cmake make pkg-config binutils dpkg-dev file
+ci_install g++ clang cmake make pkg-config binutils dpkg-dev file
 
 root=$PWD
 out=$root/build-ci/package
@@ -69,6 +69,7 @@ for kind in static shared; do
     cmake --build "$out/$kind-cxx11" -j "$jobs" >/dev/null
     "$out/$kind-cxx11/cxx11_app"
     "$out/$kind-cxx11/consumer"
+    for cxx in g++ clang++; do cmake -S tests/consumers/minmax_macros -B "$out/$kind-minmax-$cxx" -DCMAKE_CXX_COMPILER=$cxx -DCMAKE_PREFIX_PATH="$prefix" >/dev/null && cmake --build "$out/$kind-minmax-$cxx" -j "$jobs" >/dev/null && "$out/$kind-minmax-$cxx/minmax_macros" || exit 1; done
 
     echo "--- package version rules"
     cmake -S tests/consumers/version_check -B "$out/$kind-version" -DCMAKE_PREFIX_PATH="$prefix" \

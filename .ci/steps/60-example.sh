@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: MIT
 # The OpenGL example: offscreen rendering with OSMesa in both storage modes,
 # PNG output with libpng, and the check of the images against the library's
-# projection of the cube. Built with g++ and with clang++, warnings as errors.
+# projection of the cube; project() and unProject() against GLU. Built with
+# g++ and with clang++, warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 . .ci/lib.sh
-ci_install g++ clang cmake make pkg-config libosmesa6-dev libpng-dev
+ci_install g++ clang cmake make pkg-config libosmesa6-dev libpng-dev libglu1-mesa-dev
 
 jobs=$(nproc)
 export CXXFLAGS="${CXXFLAGS:--Werror}"

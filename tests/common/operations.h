@@ -367,6 +367,106 @@ inline Inputs splits() {
             {1.0f, 2.0f, 3.0f, 0.0f, 2.0f, 0.0f}};
 }
 
+// Comparison and the component-wise functions of vec2, vec3 and vec4
+// (vec2 is laid out as two floats, "ff").
+template <class V>
+void addComponentOps(std::vector<Operation>& t, std::string const& p, std::string const& v,
+                     MakeInputs pairs) {
+    auto add = [&](char const* op, std::string in, std::string out, Call c, MakeInputs f = nullptr) {
+        addEntry(t, p + "_" + op, std::move(in), std::move(out), false, true, c, f);
+    };
+    std::string const vv = v + v;
+    add("eq", vv, "f", [](float const* i, float* o) { o[0] = get<V>(i) == get<V>(i + kN<V>) ? 1.0f : 0.0f; },
+        pairs);
+    add("ne", vv, "f", [](float const* i, float* o) { o[0] = get<V>(i) != get<V>(i + kN<V>) ? 1.0f : 0.0f; },
+        pairs);
+    add("min", vv, v, [](float const* i, float* o) { put(o, (tarn::min)(get<V>(i), get<V>(i + kN<V>))); },
+        pairs);
+    add("max", vv, v, [](float const* i, float* o) { put(o, (tarn::max)(get<V>(i), get<V>(i + kN<V>))); },
+        pairs);
+    add("abs", v, v, [](float const* i, float* o) { put(o, tarn::abs(get<V>(i))); });
+    add("clamp", vv + v, v, [](float const* i, float* o) {
+        put(o, tarn::clamp(get<V>(i), get<V>(i + kN<V>), get<V>(i + 2 * kN<V>)));
+    });
+    add("clamps", v + "ff", v, [](float const* i, float* o) {
+        put(o, tarn::clamp(get<V>(i), i[kN<V>], i[kN<V> + 1]));
+    });
+    add("lerp", vv + "f", v, [](float const* i, float* o) {
+        put(o, tarn::lerp(get<V>(i), get<V>(i + kN<V>), i[2 * kN<V>]));
+    });
+    add("distance", vv, "f", [](float const* i, float* o) { o[0] = tarn::distance(get<V>(i), get<V>(i + kN<V>)); });
+    add("reflect", vv, v, [](float const* i, float* o) { put(o, tarn::reflect(get<V>(i), get<V>(i + kN<V>))); });
+}
+
+// Pairs of vectors whose components meet +-0 and NaN in both orders.
+template <int N>
+Inputs signedZeroPairs() {
+    float const z = 0.0f, nz = fromBits(0x80000000u), q = fromBits(0x7fc00000u);
+    float const a[6] = {z, nz, q, 1.0f, -2.0f, q};
+    float const b[6] = {nz, z, 1.0f, q, -2.0f, q};
+    Inputs r(2, std::vector<float>(2 * N));
+    for (int k = 0; k < N; ++k) {
+        r[0][k] = a[k];
+        r[0][N + k] = b[k];
+        r[1][k] = a[k + 6 - N];
+        r[1][N + k] = b[k + 6 - N];
+    }
+    return r;
+}
+
+template <std::size_t N>
+void points(float const* in, float* out) {
+    tarn::mat4 const m = get<tarn::mat4>(in);
+    tarn::vec3 v[N + 1], r[N + 1];
+    for (std::size_t k = 0; k < N; ++k) v[k] = get<tarn::vec3>(in + 16 + 3 * k);
+    tarn::transformPoints(m, v, r, N);
+    for (std::size_t k = 0; k < N; ++k) put(out + 3 * k, r[k]);
+}
+template <std::size_t N>
+void pointsInPlace(float const* in, float* out) {
+    tarn::mat4 const m = get<tarn::mat4>(in);
+    tarn::vec3 v[N + 1];
+    for (std::size_t k = 0; k < N; ++k) v[k] = get<tarn::vec3>(in + 16 + 3 * k);
+    tarn::transformPoints(m, v, v, N);
+    for (std::size_t k = 0; k < N; ++k) put(out + 3 * k, v[k]);
+}
+template <std::size_t N>
+void addPointBatches(std::vector<Operation>& t) {
+    std::string const n = std::to_string(N), pts(3 * N, 'f');
+    addEntry(t, "transformPoints_" + n, "M" + pts, pts, true, true, points<N>);
+    addEntry(t, "transformPoints_" + n + "_in_place", "M" + pts, pts, true, true, pointsInPlace<N>);
+}
+
+// A camera (view, projection) and points inside its frustum, on its near
+// and far planes and in the eye's plane (w = 0); viewports with an offset.
+inline Inputs cameras() {
+    std::vector<float> const view = flatOf(tarn::lookAt(tarn::vec3(1.0f, 2.0f, 6.0f), tarn::vec3(0.0f, 0.5f, 0.0f),
+                                                        tarn::vec3(0.0f, 1.0f, 0.0f)));
+    std::vector<float> const persp = flatOf(tarn::perspective(60.0f, 1.5f, 0.5f, 50.0f));
+    std::vector<float> const box = flatOf(tarn::ortho(-4.0f, 4.0f, -3.0f, 3.0f, 0.1f, 20.0f));
+    float const pts[4][3] = {{0.0f, 0.0f, 0.0f}, {0.5f, -0.25f, 1.0f}, {1.0f, 2.0f, 6.0f}, {-3.0f, 1.0f, -2.0f}};
+    float const vp[2][4] = {{0.0f, 0.0f, 800.0f, 600.0f}, {10.0f, 20.0f, 640.0f, 480.0f}};
+    Inputs r;
+    for (int k = 0; k < 4; ++k) {
+        std::vector<float> in(pts[k], pts[k] + 3);
+        in.insert(in.end(), view.begin(), view.end());
+        std::vector<float> const& proj = k % 2 ? box : persp;
+        in.insert(in.end(), proj.begin(), proj.end());
+        in.insert(in.end(), vp[k % 2], vp[k % 2] + 4);
+        r.push_back(in);
+    }
+    return r;
+}
+// Window points: the centre at mid depth, a corner on the near plane, one on
+// the far plane (the camera of cameras()).
+inline Inputs windows() {
+    Inputs r = cameras();
+    float const win[4][3] = {{400.0f, 300.0f, 0.5f}, {330.0f, 260.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {800.0f, 600.0f, 0.25f}};
+    for (std::size_t k = 0; k < 4; ++k)
+        for (std::size_t j = 0; j < 3; ++j) r[k][j] = win[k][j];
+    return r;
+}
+
 inline std::vector<Operation> makeOperations() {
     using namespace tarn;
     using tarn::operator*;
@@ -474,6 +574,65 @@ inline std::vector<Operation> makeOperations() {
     addBatches<5>(t);
     addBatches<8>(t);
     addBatches<13>(t);
+
+    // vec2 arithmetic, comparison and the component-wise functions; matrix
+    // differences, scalings, comparison and determinants; points through a
+    // mat4; the camera helpers.
+    addVectorOps<vec2>(t, "vec2", "ff");
+    addComponentOps<vec2>(t, "vec2", "ff", signedZeroPairs<2>);
+    addComponentOps<vec3>(t, "vec3", "3", signedZeroPairs<3>);
+    addComponentOps<vec4>(t, "vec4", "4", signedZeroPairs<4>);
+    addEntry(t, "mat4_sub", "MM", "M", false, true,
+             [](float const* i, float* o) { put(o, get<mat4>(i) - get<mat4>(i + 16)); });
+    addEntry(t, "mat4_muls", "Mf", "M", false, true,
+             [](float const* i, float* o) { put(o, get<mat4>(i) * i[16]); });
+    addEntry(t, "mat4_smul", "fM", "M", false, true,
+             [](float const* i, float* o) { put(o, i[0] * get<mat4>(i + 1)); });
+    addEntry(t, "mat4_eq", "MM", "f", false, true,
+             [](float const* i, float* o) { o[0] = get<mat4>(i) == get<mat4>(i + 16) ? 1.0f : 0.0f; });
+    addEntry(t, "mat4_ne", "MM", "f", false, true,
+             [](float const* i, float* o) { o[0] = get<mat4>(i) != get<mat4>(i + 16) ? 1.0f : 0.0f; });
+    addEntry(t, "mat3_sub", "mm", "m", false, true,
+             [](float const* i, float* o) { put(o, get<mat3>(i) - get<mat3>(i + 9)); });
+    addEntry(t, "mat3_muls", "mf", "m", false, true,
+             [](float const* i, float* o) { put(o, get<mat3>(i) * i[9]); });
+    addEntry(t, "mat3_smul", "fm", "m", false, true,
+             [](float const* i, float* o) { put(o, i[0] * get<mat3>(i + 1)); });
+    addEntry(t, "mat3_eq", "mm", "f", false, true,
+             [](float const* i, float* o) { o[0] = get<mat3>(i) == get<mat3>(i + 9) ? 1.0f : 0.0f; });
+    addEntry(t, "mat3_ne", "mm", "f", false, true,
+             [](float const* i, float* o) { o[0] = get<mat3>(i) != get<mat3>(i + 9) ? 1.0f : 0.0f; });
+    addEntry(t, "mat4_determinant", "M", "f", false, false,
+             [](float const* i, float* o) { o[0] = determinant(get<mat4>(i)); }, rotations);
+    addEntry(t, "mat3_determinant", "m", "f", false, false,
+             [](float const* i, float* o) { o[0] = determinant(get<mat3>(i)); }, singularish3);
+    addEntry(t, "normalMatrix", "M", "m", false, false,
+             [](float const* i, float* o) { put(o, normalMatrix(get<mat4>(i))); }, rotations);
+    addEntry(t, "transformPoint", "M3", "3", true, true,
+             [](float const* i, float* o) { put(o, transformPoint(get<mat4>(i), get<vec3>(i + 16))); });
+    addEntry(t, "transformPointProjective", "M3", "3", true, true, [](float const* i, float* o) {
+        put(o, transformPointProjective(get<mat4>(i), get<vec3>(i + 16)));
+    });
+    addEntry(t, "transformDirection", "M3", "3", true, true,
+             [](float const* i, float* o) { put(o, transformDirection(get<mat4>(i), get<vec3>(i + 16))); });
+    addPointBatches<0>(t);
+    addPointBatches<1>(t);
+    addPointBatches<2>(t);
+    addPointBatches<3>(t);
+    addPointBatches<4>(t);
+    addPointBatches<5>(t);
+    addPointBatches<8>(t);
+    addPointBatches<13>(t);
+    addEntry(t, "project", "3MM4", "3", true, true,
+             [](float const* i, float* o) {
+                 put(o, project(get<vec3>(i), get<mat4>(i + 3), get<mat4>(i + 19), get<vec4>(i + 35)));
+             },
+             cameras);
+    addEntry(t, "unProject", "3MM4", "3", true, true,
+             [](float const* i, float* o) {
+                 put(o, unProject(get<vec3>(i), get<mat4>(i + 3), get<mat4>(i + 19), get<vec4>(i + 35)));
+             },
+             windows);
     return t;
 }
 

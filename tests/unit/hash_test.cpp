@@ -83,12 +83,9 @@ TEST(VectorHash, Vec3AndVec4AreKeysOfUnorderedContainers) {
     EXPECT_EQ(0u, points.count(vec4(vec3(10, 0, 0))));
 }
 
-// vec2 has no operator==, so its containers bring their own key-equal.
-TEST(VectorHash, Vec2KeysNeedACustomKeyEqual) {
-    struct Vec2Equal {
-        bool operator()(vec2 const& a, vec2 const& b) const { return a.x == b.x && a.y == b.y; }
-    };
-    std::unordered_set<vec2, std::hash<vec2>, Vec2Equal> grid;
+// vec2 keys work with the default hash and key-equal, as vec3's and vec4's.
+TEST(VectorHash, Vec2KeysInAnUnorderedSet) {
+    std::unordered_set<vec2> grid;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) grid.insert(vec2(static_cast<float>(i), static_cast<float>(j)));
     grid.insert(vec2(-0.0f, 0.0f));

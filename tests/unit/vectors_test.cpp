@@ -38,7 +38,7 @@ static_assert(std::is_trivially_copyable_v<vec4> && std::is_standard_layout_v<ve
 static_assert(sizeof(vec2) == 2 * sizeof(float) && sizeof(vec3) == 3 * sizeof(float) &&
               sizeof(vec4) == 4 * sizeof(float));
 
-// vec2 is a bare pair: no comparison, no arithmetic.
+// Comparison and arithmetic for every size; no vector / vector, no float / vector.
 template <class V, class = void>
 struct HasEquality : std::false_type {};
 template <class V>
@@ -58,7 +58,7 @@ struct CanSubtract : std::false_type {};
 template <class A, class B>
 struct CanSubtract<A, B, std::void_t<decltype(std::declval<A>() - std::declval<B>())>>
     : std::true_type {};
-static_assert(!HasEquality<vec2>::value && !HasPlus<vec2>::value);
+static_assert(HasEquality<vec2>::value && HasPlus<vec2>::value);
 // No division by a vector, and a float on the left only of *.
 static_assert(!CanDivide<vec3, vec3>::value && !CanDivide<vec4, vec4>::value);
 static_assert(!CanDivide<float, vec3>::value && !CanSubtract<float, vec3>::value);
