@@ -16,6 +16,10 @@
 # and no reciprocal estimate, and that every operation gives the library's
 # bits on a million inputs in both storage modes; four cells also link
 # against the shared library.
+#
+# Then eight cells of projects that build the library under their own
+# link-time optimisation, and a control that the checks must catch (see the
+# second half of this file).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
