@@ -143,9 +143,8 @@ __attribute__((noinline, cold)) auto coldKernel(Args... args) {
 // is atomic). g++ treats the atomic load itself as a barrier in its final
 // passes, and with one in the function it stores every vec3 argument to the
 // stack and reads it back, on the fast path too: cross and normalize took
-// 7 to 25 % longer than with a plain load. (Two of these loads in a row are
-// one.) ThreadSanitizer builds keep the atomic load, so that the sanitizer
-// sees the access.
+// 7 to 25 % longer than with a plain load. ThreadSanitizer builds keep the
+// atomic load, so that the sanitizer sees the access.
 #if defined(__SANITIZE_THREAD__)
 #define TARN_VU_TSAN 1
 #elif defined(__has_feature)
@@ -162,16 +161,22 @@ inline __attribute__((always_inline)) unsigned char loadIsa() {
     return v;
 #endif
 }
-// One test for both twins (sse2 = 1, avx2 = 2; the reference and "not chosen
-// yet" go to coldKernel), then the twin: the shape in which g++ keeps each
-// result in the registers it is returned in. (With three-way tests, or a
-// lambda around them, it packs vec3 results with extra shuffles or stores
-// the arguments to the stack: mat3 * vec3 took 15 % longer.)
+// One load, one test for both twins (sse2 = 1, avx2 = 2; the reference and
+// "not chosen yet" go to coldKernel), then the twin: the shape in which g++
+// keeps each result in the registers it is returned in (with three-way
+// tests it packs vec3 results with extra shuffles: mat3 * vec3 took 15 %
+// longer), AVX2 laid out first (a call, for the products that have an AVX2
+// twin). A statement expression rather than a lambda, which would take the
+// arguments by reference.
 #define TARN_VU_KERNEL(fn, ...)                                                                     \
-    (__builtin_expect(static_cast<unsigned char>(loadIsa() - 1u) < 2u, 1)                           \
-         ? (loadIsa() == static_cast<unsigned char>(Isa::avx2) ? avx2::fn(__VA_ARGS__)              \
-                                                                : sse2::fn(__VA_ARGS__))            \
-         : coldKernel<&ref::fn, &sse2::fn, &avx2::fn>(__VA_ARGS__))
+    __extension__({                                                                                 \
+        unsigned char const isa_ = loadIsa();                                                       \
+        __builtin_expect(static_cast<unsigned char>(isa_ - 1u) < 2u, 1)                             \
+            ? (__builtin_expect(isa_ == static_cast<unsigned char>(Isa::avx2), 1)                   \
+                   ? avx2::fn(__VA_ARGS__)                                                          \
+                   : sse2::fn(__VA_ARGS__))                                                         \
+            : coldKernel<&ref::fn, &sse2::fn, &avx2::fn>(__VA_ARGS__);                              \
+    })
 #elif defined(TARN_VU_NEON)
 template <auto Ref, auto Neon, class... Args>
 __attribute__((noinline, cold)) auto coldKernel(Args... args) {
