@@ -143,7 +143,7 @@ __attribute__((noinline, cold)) auto coldKernel(Args... args) {
 // is atomic). g++ treats the atomic load itself as a barrier in its final
 // passes, and with one in the function it stores every vec3 argument to the
 // stack and reads it back, on the fast path too: cross and normalize took
-// 7 to 25 % longer than with a plain load. ThreadSanitizer builds keep the
+// 8 to 25 % longer than with a plain load. ThreadSanitizer builds keep the
 // atomic load, so that the sanitizer sees the access.
 #if defined(__SANITIZE_THREAD__)
 #define TARN_VU_TSAN 1
@@ -164,10 +164,10 @@ inline __attribute__((always_inline)) unsigned char loadIsa() {
 // One load, one test for both twins (sse2 = 1, avx2 = 2; the reference and
 // "not chosen yet" go to coldKernel), then the twin: the shape in which g++
 // keeps each result in the registers it is returned in (with three-way
-// tests it packs vec3 results with extra shuffles: mat3 * vec3 took 15 %
-// longer), AVX2 laid out first (a call, for the products that have an AVX2
-// twin). A statement expression rather than a lambda, which would take the
-// arguments by reference.
+// tests it packs vec3 results with two extra shuffles), with AVX2 laid out
+// first (a call, for the products that have an AVX2 twin). A statement
+// expression rather than a lambda, which would take the arguments by
+// reference.
 #define TARN_VU_KERNEL(fn, ...)                                                                     \
     __extension__({                                                                                 \
         unsigned char const isa_ = loadIsa();                                                       \
