@@ -157,9 +157,10 @@ TARN_VU_AVX2 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out
     for (; i < n; ++i) _mm_storeu_ps(&out[i].x, columnBroadcast(c, &in[i].x));
 }
 
-// Product by product in order, as the reference: each reads its A and B
-// whole before it writes its result, so arrays that overlap give the
-// reference's results too. Two per iteration for less loop overhead.
+// Product by product, each reading its A and B whole before it writes its
+// result, so out may be a or b itself (in place). Arrays that overlap
+// partially, which the header forbids, are not promised the reference's
+// results. Two per iteration for less loop overhead.
 TARN_VU_AVX2 inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
     std::size_t i = 0;
     for (; i + 2 <= n; i += 2) {

@@ -137,27 +137,55 @@ __attribute__((noinline, cold)) auto coldKernel(Args... args) {
             return Ref(args...);
     }
 }
-#define TARN_VU_KERNEL(fn, ...)                                                                 \
-    ([&] {                                                                                       \
-        unsigned char const isa_ = gIsa.load(std::memory_order_relaxed);                        \
-        return __builtin_expect(isa_ == static_cast<unsigned char>(Isa::avx2), 1)               \
-                   ? avx2::fn(__VA_ARGS__)                                                       \
-               : __builtin_expect(isa_ == static_cast<unsigned char>(Isa::sse2), 1)             \
-                   ? sse2::fn(__VA_ARGS__)                                                       \
-                   : coldKernel<&ref::fn, &sse2::fn, &avx2::fn>(__VA_ARGS__);                   \
-    }())
+// The twin in use, as the public functions read it on every call: a relaxed
+// load, written as the single instruction it compiles to on x86 (a byte load
+// is atomic). g++ treats the atomic load itself as a barrier in its final
+// passes, and with one in the function it stores every vec3 argument to the
+// stack and reads it back, on the fast path too: cross and normalize took
+// 8 to 25 % longer than with a plain load. ThreadSanitizer builds keep the
+// atomic load, so that the sanitizer sees the access.
+#if defined(__SANITIZE_THREAD__)
+#define TARN_VU_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TARN_VU_TSAN 1
+#endif
+#endif
+inline __attribute__((always_inline)) unsigned char loadIsa() {
+#if defined(TARN_VU_TSAN)
+    return gIsa.load(std::memory_order_relaxed);
+#else
+    unsigned char v;
+    __asm__("movzbl %1, %k0" : "=r"(v) : "m"(gIsa));
+    return v;
+#endif
+}
+// One load, one test for both twins (sse2 = 1, avx2 = 2; the reference and
+// "not chosen yet" go to coldKernel), then the twin: the shape in which g++
+// keeps each result in the registers it is returned in (with three-way
+// tests it packs vec3 results with two extra shuffles), with AVX2 laid out
+// first (a call, for the products that have an AVX2 twin). A statement
+// expression rather than a lambda, which would take the arguments by
+// reference.
+#define TARN_VU_KERNEL(fn, ...)                                                                     \
+    __extension__({                                                                                 \
+        unsigned char const isa_ = loadIsa();                                                       \
+        __builtin_expect(static_cast<unsigned char>(isa_ - 1u) < 2u, 1)                             \
+            ? (__builtin_expect(isa_ == static_cast<unsigned char>(Isa::avx2), 1)                   \
+                   ? avx2::fn(__VA_ARGS__)                                                          \
+                   : sse2::fn(__VA_ARGS__))                                                         \
+            : coldKernel<&ref::fn, &sse2::fn, &avx2::fn>(__VA_ARGS__);                              \
+    })
 #elif defined(TARN_VU_NEON)
 template <auto Ref, auto Neon, class... Args>
 __attribute__((noinline, cold)) auto coldKernel(Args... args) {
     return currentIsa() == Isa::neon ? Neon(args...) : Ref(args...);
 }
-#define TARN_VU_KERNEL(fn, ...)                                                                 \
-    ([&] {                                                                                       \
-        return __builtin_expect(gIsa.load(std::memory_order_relaxed) ==                         \
-                                    static_cast<unsigned char>(Isa::neon), 1)                    \
-                   ? neon::fn(__VA_ARGS__)                                                       \
-                   : coldKernel<&ref::fn, &neon::fn>(__VA_ARGS__);                              \
-    }())
+#define TARN_VU_KERNEL(fn, ...)                                                                     \
+    (__builtin_expect(gIsa.load(std::memory_order_relaxed) ==                                       \
+                          static_cast<unsigned char>(Isa::neon), 1)                                 \
+         ? neon::fn(__VA_ARGS__)                                                                    \
+         : coldKernel<&ref::fn, &neon::fn>(__VA_ARGS__))
 #else
 #define TARN_VU_KERNEL(fn, ...) ref::fn(__VA_ARGS__)
 #endif

@@ -4,7 +4,10 @@
 # built with clang++ under AddressSanitizer + UndefinedBehaviorSanitizer and
 # run by ctest; then the concurrency test under ThreadSanitizer. Any report
 # fails the step: the sanitizers abort on the first finding, and the test
-# logs are searched for reports as well. The full test configuration is
+# logs are searched for reports as well. The ThreadSanitizer part also runs,
+# five times (a race at start-up shows in some runs only), the threads a
+# static initialiser starts before main, which make the process's first
+# calls of the library. The full test configuration is
 # built with Ninja here (the other steps use Make), so that both generators
 # are exercised.
 set -euo pipefail
@@ -57,11 +60,17 @@ start=$SECONDS
 cmake -S . -B "$out/tsan" -DCMAKE_CXX_COMPILER=$cxx -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_CXX_FLAGS="$tsan_flags" >"$out/tsan.configure.log" ||
     { cat "$out/tsan.configure.log"; exit 1; }
-cmake --build "$out/tsan" -j "$jobs" --target tarn_vector_utils_threads >"$out/tsan.build.log" ||
-    { tail -n 80 "$out/tsan.build.log"; exit 1; }
+cmake --build "$out/tsan" -j "$jobs" --target tarn_vector_utils_threads tarn_vector_utils_threads_startup \
+    >"$out/tsan.build.log" || { tail -n 80 "$out/tsan.build.log"; exit 1; }
 ctest --test-dir "$out/tsan" --output-on-failure -V -R '^threads$' >"$out/tsan.test.log" 2>&1 ||
     { tail -n 150 "$out/tsan.test.log"; exit 1; }
 grep -E 'mode:|tests passed' "$out/tsan.test.log"
+check_logs "$out/tsan"
+ctest --test-dir "$out/tsan" --output-on-failure -V -R '^threads_startup$' --repeat until-fail:5 \
+    >"$out/tsan-startup.test.log" 2>&1 || { tail -n 150 "$out/tsan-startup.test.log"; exit 1; }
+runs=$(grep -c 'threads started before main' "$out/tsan-startup.test.log" || true)
+[ "$runs" -eq 5 ] || { echo "the start-up threads test ran $runs times, not 5" >&2; exit 1; }
+grep -m 1 'threads started before main' "$out/tsan-startup.test.log" | sed 's/^[0-9]*: //'
 check_logs "$out/tsan"
 echo "thread: clean ($((SECONDS - start)) s)"
 echo "sanitizers: clean ($SECONDS s)"
