@@ -122,29 +122,29 @@ constexpr int kAngleBlock = 4096;
 constexpr int kMixInputs = 4096;
 constexpr int kMixBlock = 1024;
 
-// The angles, in a fixed order.
-std::vector<float> angleInputs() {
-    std::vector<float> a;
+// The angles, in a fixed order, as bits.
+std::vector<u32> angleInputs() {
+    std::vector<u32> a;
     for (u32 h : kHard) {
-        a.push_back(fromBits(h));
-        a.push_back(fromBits(h | 0x80000000u));
+        a.push_back(h);
+        a.push_back(h | 0x80000000u);
     }
-    for (u32 v : kLibmVariants) a.push_back(fromBits(v));
+    for (u32 v : kLibmVariants) a.push_back(v);
     // Multiples of 2^-12 in [-2 pi, 2 pi], of 2^-6 in [-360, 360]: integers
     // below 2^24 times a power of two, exact.
     float const k12 = fromBits(0x39800000u), k6 = fromBits(0x3c800000u);
-    for (int i = -25735; i <= 25735; ++i) a.push_back(static_cast<float>(i) * k12);
-    for (int i = -23040; i <= 23040; ++i) a.push_back(static_cast<float>(i) * k6);
+    for (int i = -25735; i <= 25735; ++i) a.push_back(tarn_test::bitsOf(static_cast<float>(i) * k12));
+    for (int i = -23040; i <= 23040; ++i) a.push_back(tarn_test::bitsOf(static_cast<float>(i) * k6));
     // Bit patterns: [0, 2 pi] and (2 pi, FLT_MAX], evenly in the bits.
     for (u32 sign : {0u, 0x80000000u}) {
         for (int i = 0; i < kSweepSteps; ++i)
-            a.push_back(fromBits(sign | static_cast<u32>(static_cast<u64>(kTwoPiBits) * i / kSweepSteps)));
+            a.push_back(sign | static_cast<u32>(static_cast<u64>(kTwoPiBits) * i / kSweepSteps));
         for (int i = 1; i <= kSweepSteps; ++i)
-            a.push_back(fromBits(sign | static_cast<u32>(kTwoPiBits + static_cast<u64>(kLargestBits - kTwoPiBits) *
-                                                                         i / kSweepSteps)));
+            a.push_back(sign | static_cast<u32>(kTwoPiBits + static_cast<u64>(kLargestBits - kTwoPiBits) * i /
+                                                                 kSweepSteps));
     }
     Rng r(0xd16e57);
-    for (int i = 0; i < kRandomAngles; ++i) a.push_back(fromBits(static_cast<u32>(r.next() >> 32)));
+    for (int i = 0; i < kRandomAngles; ++i) a.push_back(static_cast<u32>(r.next() >> 32));
     return a;
 }
 
@@ -154,21 +154,27 @@ int angleOperand(Operation const& op) {
     return -1;
 }
 
-// The inputs of op in the current storage mode, nIn floats each, one after
-// another: the fixed ones first.
-std::vector<float> inputsOf(Operation const& op, std::size_t opIndex) {
+// The inputs of op in the current storage mode, nIn words of float bits
+// each, one after another: the fixed ones first. Bits, not floats: a float
+// passed by value may lose a signalling NaN's bit on its way (through the
+// x87 stack of 32-bit x86).
+std::vector<u32> inputsOf(Operation const& op, std::size_t opIndex) {
     std::size_t const nIn = static_cast<std::size_t>(op.nIn);
-    std::vector<float> in;
+    std::vector<u32> in;
     tarn_test::Inputs const fixed = op.fixedInputs();
-    for (auto const& f : fixed)
-        if (f.size() == nIn) in.insert(in.end(), f.begin(), f.end());
+    for (auto const& f : fixed) {
+        if (f.size() != nIn) continue;
+        std::size_t const at = in.size();
+        in.resize(at + nIn);
+        if (nIn) std::memcpy(in.data() + at, f.data(), nIn * sizeof(float));
+    }
     Rng r(0x916e57 + opIndex);
     int const angle = angleOperand(op);
-    std::vector<float> x(nIn + 1);
+    std::vector<u32> x(nIn + 1);
     if (angle >= 0) {
-        for (float a : angleInputs()) {
+        for (u32 a : angleInputs()) {
             // The other operands: ordinary magnitudes only.
-            tarn_test::makeInput(r, x.data(), op.nIn, 0);
+            tarn_test::makeInputBits(r, x.data(), op.nIn, 0);
             x[static_cast<std::size_t>(angle)] = a;
             in.insert(in.end(), x.begin(), x.end() - 1);
         }
@@ -176,7 +182,7 @@ std::vector<float> inputsOf(Operation const& op, std::size_t opIndex) {
         u64 count = kMixInputs;
         if (op.nIn > 32) count = count * 32 / static_cast<u64>(op.nIn);
         for (u64 k = 0; k < count; ++k) {
-            tarn_test::makeInput(r, x.data(), op.nIn, k);
+            tarn_test::makeInputBits(r, x.data(), op.nIn, k);
             in.insert(in.end(), x.begin(), x.end() - 1);
         }
     }
@@ -193,8 +199,9 @@ struct Fnv {
     }
 };
 
-u32 resultBits(float f) {
-    u32 const b = tarn_test::bitsOf(f);
+u32 resultBits(float const& f) {
+    u32 b;
+    std::memcpy(&b, &f, sizeof b);
     return tarn_test::isNaNBits(b) ? 0x7fc00000u : b;
 }
 
@@ -269,22 +276,23 @@ int main(int argc, char** argv) {
             char const* mode = cm ? "cm" : "rm";
             if (dump && dumpMode != mode) continue;
             tarn::setAutomaticTranspose(cm);
-            std::vector<float> const in = inputsOf(op, k);
+            std::vector<u32> const in = inputsOf(op, k);
             std::size_t const count = nIn ? in.size() / nIn : kMixInputs;
-            std::vector<float> out(nOut + 1);
+            std::vector<float> x(nIn + 1), out(nOut + 1);
             for (std::size_t b = 0, first = 0; first < count; ++b, first += block) {
                 std::size_t const n = count - first < block ? count - first : block;
                 if (dump && static_cast<long>(b) != dumpBlock) continue;
                 found = true;
                 Fnv hin, hout;
                 for (std::size_t i = first; i < first + n; ++i) {
-                    float const* x = in.data() + i * nIn;
-                    op.call(x, out.data());
-                    for (std::size_t j = 0; j < nIn; ++j) hin.word(tarn_test::bitsOf(x[j]));
+                    u32 const* bits = in.data() + i * nIn;
+                    if (nIn) std::memcpy(x.data(), bits, nIn * sizeof(float));
+                    op.call(x.data(), out.data());
+                    for (std::size_t j = 0; j < nIn; ++j) hin.word(bits[j]);
                     for (std::size_t j = 0; j < nOut; ++j) hout.word(resultBits(out[j]));
                     if (dump) {
                         std::printf("%zu", i);
-                        for (std::size_t j = 0; j < nIn; ++j) std::printf(" %08" PRIx32, tarn_test::bitsOf(x[j]));
+                        for (std::size_t j = 0; j < nIn; ++j) std::printf(" %08" PRIx32, bits[j]);
                         std::printf(" :");
                         for (std::size_t j = 0; j < nOut; ++j) std::printf(" %08" PRIx32, resultBits(out[j]));
                         std::printf("\n");

@@ -24,12 +24,13 @@ if [ "$(hard tools/trig_check/trig_check.cpp)" != "$(hard tests/digest/digest.cp
 fi
 
 dir=build-digest-regenerate
+mkdir -p "$dir"
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DTARN_VECTOR_UTILS_BUILD_TOOLS=ON \
-    -DTARN_VECTOR_UTILS_SYSTEM_LIBM=OFF -DTARN_VECTOR_UTILS_TEST_FAULT= >"$dir.log" 2>&1 ||
-    { cat "$dir.log"; exit 1; }
-cmake --build "$dir" -j "$jobs" --target trig_check tarn_vector_utils_digest >>"$dir.log" 2>&1 ||
-    { tail -n 40 "$dir.log"; exit 1; }
+    -DTARN_VECTOR_UTILS_SYSTEM_LIBM=OFF -DTARN_VECTOR_UTILS_TEST_FAULT= >"$dir/build.log" 2>&1 ||
+    { cat "$dir/build.log"; exit 1; }
+cmake --build "$dir" -j "$jobs" --target trig_check tarn_vector_utils_digest >>"$dir/build.log" 2>&1 ||
+    { tail -n 40 "$dir/build.log"; exit 1; }
 
 echo "trig_check --sample (against MPFR) ..."
 if ! "$dir/tools/trig_check/trig_check" --sample --threads "$jobs" >"$dir/sample.txt" 2>"$dir/progress.txt"; then

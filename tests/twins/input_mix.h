@@ -6,6 +6,7 @@
 #define TARN_TEST_INPUT_MIX_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "test_bits.h"
 
@@ -14,7 +15,9 @@ namespace tarn_test {
 // Half ordinary magnitudes, a quarter raw bit patterns (NaN, huge and tiny
 // included), the rest the edges: +-0, subnormals, +-inf, NaN, values near
 // the overflow and underflow limits and where squares leave the range.
-inline float randomFloat(std::uint64_t r) {
+// As bits: a float passed by value may lose a signalling NaN's bit on its way
+// (through the x87 stack of 32-bit x86), bits never do.
+inline std::uint32_t randomBits(std::uint64_t r) {
     std::uint32_t const low = static_cast<std::uint32_t>(r);
     std::uint32_t const sign = low & 0x80000000u, mant = low & 0x7fffffu;
     std::uint32_t const pick = static_cast<std::uint32_t>(r >> 32);
@@ -24,11 +27,11 @@ inline float randomFloat(std::uint64_t r) {
             e = 121u + (pick >> 4) % 13u;  // 2^-6 .. 2^6
             break;
         case 8: case 9: case 10: case 11:
-            return fromBits(low);
+            return low;
         case 12:
-            return fromBits(kSpecials[(pick >> 4) % kSpecialCount]);
+            return kSpecials[(pick >> 4) % kSpecialCount];
         case 13:
-            return fromBits(sign | mant);  // subnormal or zero
+            return sign | mant;  // subnormal or zero
         case 14:
             e = (pick & 16u) ? 248u + (pick >> 5) % 7u : 1u + (pick >> 5) % 6u;
             break;
@@ -36,15 +39,25 @@ inline float randomFloat(std::uint64_t r) {
             e = 187u + (pick >> 4) % 7u;  // 2^60 .. 2^66
             break;
     }
-    return fromBits(sign | (e << 23) | mant);
+    return sign | (e << 23) | mant;
 }
 
+inline float randomFloat(std::uint64_t r) { return fromBits(randomBits(r)); }
+
 // Input k: every fourth one only ordinary magnitudes, the others the mix.
-inline void makeInput(Rng& r, float* in, int n, std::uint64_t k) {
+inline void makeInputBits(Rng& r, std::uint32_t* in, int n, std::uint64_t k) {
     for (int i = 0; i < n; ++i) {
         std::uint64_t x = r.next();
         if (k % 4 == 0) x &= ~(std::uint64_t{8} << 32);  // never raw bits or edges
-        in[i] = randomFloat(x);
+        in[i] = randomBits(x);
+    }
+}
+inline void makeInput(Rng& r, float* in, int n, std::uint64_t k) {
+    for (int i = 0; i < n; ++i) {
+        std::uint64_t x = r.next();
+        if (k % 4 == 0) x &= ~(std::uint64_t{8} << 32);
+        std::uint32_t const b = randomBits(x);
+        std::memcpy(in + i, &b, sizeof b);
     }
 }
 
