@@ -60,7 +60,7 @@ export -f run_cell
 export root out
 
 start=$SECONDS
-printf '%s\n' "${cells[@]}" | xargs -d '\n' -P "$(nproc)" -I{} bash -c 'run_cell "$1"' _ {}
+printf '%s\n' "${cells[@]}" | xargs -d '\n' -P "${CI_JOBS:-$(nproc)}" -I{} bash -c 'run_cell "$1"' _ {}
 
 echo
 printf '%-28s %-8s %-20s %-5s %-45s %-16s %s\n' cell compiler CMAKE_CXX_FLAGS SIMD \

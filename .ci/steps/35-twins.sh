@@ -39,5 +39,5 @@ for isa in ref sse2 avx2; do
     echo "TARN_VECTOR_UTILS_ISA=$isa: confirmed by the query; golden vectors, digest and driver output: same bits"
 done
 
-"$out/tests/twins/tarn_vector_utils_twins" --count "${TWIN_INPUTS:-2500000}"
+"$out/tests/twins/tarn_vector_utils_twins" --count "${TWIN_INPUTS:-2500000}" --jobs "${CI_JOBS:-$(nproc)}"
 echo "twins: every twin gives the reference's bits ($((SECONDS - start)) s)"
