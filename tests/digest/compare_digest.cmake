@@ -98,7 +98,7 @@ foreach(id IN LISTS differing)
     execute_process(COMMAND ${command} --dump ${args} OUTPUT_VARIABLE got_dump ERROR_QUIET)
     string(REPLACE "\r" "" got_dump "${got_dump}")
     file(WRITE "${got_file}" "${got_dump}")
-    if(NOT REFERENCE)
+    if(NOT REFERENCE OR NOT EXISTS "${REFERENCE}")
         message("block ${key}: no REFERENCE program to compare with; its inputs and results here are "
                 "in ${got_file}")
         continue()

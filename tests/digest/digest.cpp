@@ -22,8 +22,9 @@
 // the sine, cosine and perspective cotangent (kHard, as in tools/trig_check),
 // the inputs on which glibc's x86-64 FMA and baseline sinf/cosf differ
 // (kLibmVariants), dense sweeps of [-2 pi, 2 pi] and of [-360, 360] (every
-// multiple of 2^-12, resp. 2^-6), a sweep of the bit patterns of [0, 2 pi] and
-// of the larger floats, both signs, and random bit patterns; their other
+// multiple of 2^-12, resp. 2^-6), sweeps of the bit patterns of [0, 2 pi], of
+// the larger floats and, denser, of [16, 2^24] (where the argument reduction
+// changes twice), both signs, and random bit patterns; their other
 // operands are ordinary random values. Every other operation gets the twin
 // test's random mix (tests/twins/input_mix.h) after its fixed inputs.
 //
@@ -114,6 +115,7 @@ constexpr u32 kLibmVariants[] = {
 
 constexpr u32 kTwoPiBits = 0x40c90fdbu;    // float nearest 2 pi
 constexpr u32 kLargestBits = 0x7f7fffffu;  // FLT_MAX
+constexpr u32 kSixteenBits = 0x41800000u, kTwo24Bits = 0x4b800000u;
 constexpr int kSweepSteps = 1 << 14;       // each bit-pattern sweep, per sign
 constexpr int kRandomAngles = 1 << 14;
 constexpr int kAngleBlock = 4096;
@@ -141,7 +143,10 @@ std::vector<u32> angleInputs() {
             a.push_back(sign | static_cast<u32>(static_cast<u64>(kTwoPiBits) * i / kSweepSteps));
         for (int i = 1; i <= kSweepSteps; ++i)
             a.push_back(sign | static_cast<u32>(kTwoPiBits + static_cast<u64>(kLargestBits - kTwoPiBits) * i /
-                                                                 kSweepSteps));
+                                                                 kSweepSteps));        // Denser where the reductions change: [16, 2^24].
+        for (int i = 0; i < 2 * kSweepSteps; ++i)
+            a.push_back(sign | static_cast<u32>(kSixteenBits + static_cast<u64>(kTwo24Bits - kSixteenBits) * i /
+                                                                   (2 * kSweepSteps)));
     }
     Rng r(0xd16e57);
     for (int i = 0; i < kRandomAngles; ++i) a.push_back(static_cast<u32>(r.next() >> 32));
