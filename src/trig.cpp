@@ -331,6 +331,20 @@ inline void sinCosOfPhase(float xf, double phi, int j, float* s, float* c) {
 
 }  // namespace
 
+#ifdef TARN_VECTOR_UTILS_TEST_FAULT_SINE_ULP
+// Test-only fault (CMake TARN_VECTOR_UTILS_TEST_FAULT=sine-ulp, never
+// installed): the sine one unit in the last place off for 100 < x < 1000, so
+// that CI can show the cross-target digest catches it.
+void sinCosCorrect(float xf, float* s, float* c);
+void sinCos(float xf, float* s, float* c) {
+    sinCosCorrect(xf, s, c);
+    std::uint32_t b;
+    std::memcpy(&b, s, sizeof b);
+    if (xf > 100.0f && xf < 1000.0f) ++b;
+    std::memcpy(s, &b, sizeof b);
+}
+#define sinCos sinCosCorrect
+#endif
 // Fast path, in the phase: x 32/pi = k + phi, |phi| <= 1/2, r = phi pi/32.
 // For |x| < 2^21, t = x kPhaseHi is exact (a float times 29 bits), k is t
 // rounded to an integer, t - k is exact, and phi = (t - k) + x kPhaseLo2

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Determinism matrix: the golden vectors (tests/golden) and the driver's
-# byte-exact output must come out identical under g++ and clang++, at -O0,
-# -O2 and -O3 -march=native, with the SIMD paths on and off, and when the
-# consumer (the golden program, not the library) is compiled with
-# -ffast-math -ffp-contract=fast. Each cell builds only those two programs.
+# Determinism matrix: the golden vectors (tests/golden), the digest
+# (tests/digest) and the driver's byte-exact output must come out identical
+# under g++ and clang++, at -O0, -O2 and -O3 -march=native, with the SIMD
+# paths on and off, and when the consumer (the golden program, not the
+# library) is compiled with -ffast-math -ffp-contract=fast. Each cell builds only those three programs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -44,11 +44,12 @@ run_cell() {
             -DCMAKE_CXX_FLAGS="$flags -Werror" -DTARN_VECTOR_UTILS_SIMD="$simd" \
             -DTARN_VECTOR_UTILS_GOLDEN_CONSUMER_FLAGS="$consumer" || result="FAIL(configure)"
         if [ "$result" = PASS ]; then
-            cmake --build "$dir" -j 1 --target tarn_vector_utils_golden tarn_vector_utils_demo ||
+            cmake --build "$dir" -j 1 --target tarn_vector_utils_golden tarn_vector_utils_demo \
+                tarn_vector_utils_digest ||
                 result="FAIL(build)"
         fi
         if [ "$result" = PASS ]; then
-            ctest --test-dir "$dir" --output-on-failure -R '^(golden_vectors|demo_output)$' ||
+            ctest --test-dir "$dir" --output-on-failure -R '^(golden_vectors|demo_output|digest)$' ||
                 result="FAIL(test)"
         fi
     } >"$log" 2>&1
@@ -59,7 +60,7 @@ export -f run_cell
 export root out
 
 start=$SECONDS
-printf '%s\n' "${cells[@]}" | xargs -d '\n' -P "$(nproc)" -I{} bash -c 'run_cell "$1"' _ {}
+printf '%s\n' "${cells[@]}" | xargs -d '\n' -P "${CI_JOBS:-$(nproc)}" -I{} bash -c 'run_cell "$1"' _ {}
 
 echo
 printf '%-28s %-8s %-20s %-5s %-45s %-16s %s\n' cell compiler CMAKE_CXX_FLAGS SIMD \

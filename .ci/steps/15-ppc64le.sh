@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # 64-bit little-endian POWER Linux: cross-built static programs run under
 # qemu-user. Its g++ fuses multiply-adds by default, so the library
-# (-ffp-contract=off) is also checked for fused instructions.
+# (-ffp-contract=off) is also checked for fused instructions. The reference
+# is its only path.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/cross.sh

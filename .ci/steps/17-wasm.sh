@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # WebAssembly: Debian's emscripten, programs run under node (wasm32, libc++,
-# musl's libm). node-acorn serves emscripten's optimiser.
+# musl's libm). node-acorn serves emscripten's optimiser. The reference is
+# its only path.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/cross.sh

@@ -41,7 +41,7 @@ check_passed() {
     done
     return $status
 }
-required=(golden_vectors golden_vectors_reference demo_output isa_default isa_refused_bogus)
+required=(golden_vectors golden_vectors_reference demo_output digest isa_default isa_refused_bogus)
 check_passed "$out/log.txt" "${required[@]}"
 grep -E 'tests passed' "$out/log.txt"
 # The check above must be able to fail: the same log without its golden line.

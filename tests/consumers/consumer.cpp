@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -88,6 +89,12 @@ int main() {
     std::ostringstream text;
     text << vec3(1.0f, 2.0f, 3.0f);
     expect(text.str() == "(1, 2, 3)", "vec3 stream output");
+
+    // A path forced with TARN_VECTOR_UTILS_ISA must be the one that runs.
+    char const* isa = std::getenv("TARN_VECTOR_UTILS_ISA");
+    if (isa && *isa)
+        expect(tarn::instructionSetRequestHonoured() && std::strcmp(tarn::instructionSet(), isa) == 0,
+               "the instruction-set path TARN_VECTOR_UTILS_ISA asks for runs");
 
     if (failures != 0) return 1;
     std::puts("consumer ok");

@@ -28,6 +28,7 @@
 #define TARN_TWINS_FORK 1
 #endif
 
+#include "input_mix.h"
 #include "isa.h"
 #include "operations.h"
 #include "tarn_vector_utils.h"
@@ -38,43 +39,7 @@ namespace {
 using tarn::detail::Isa;
 using tarn_test::Operation;
 
-// One float from one 64-bit draw (the golden generator's mix, cheaper): half
-// ordinary magnitudes, a quarter raw bit patterns (NaN, huge and tiny
-// included), the rest the edges: +-0, subnormals, +-inf, NaN, values near
-// the overflow and underflow limits and where squares leave the range.
-float randomFloat(std::uint64_t r) {
-    std::uint32_t const low = static_cast<std::uint32_t>(r);
-    std::uint32_t const sign = low & 0x80000000u, mant = low & 0x7fffffu;
-    std::uint32_t const pick = static_cast<std::uint32_t>(r >> 32);
-    std::uint32_t e;
-    switch (pick & 15u) {
-        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
-            e = 121u + (pick >> 4) % 13u;  // 2^-6 .. 2^6
-            break;
-        case 8: case 9: case 10: case 11:
-            return tarn_test::fromBits(low);
-        case 12:
-            return tarn_test::fromBits(tarn_test::kSpecials[(pick >> 4) % tarn_test::kSpecialCount]);
-        case 13:
-            return tarn_test::fromBits(sign | mant);  // subnormal or zero
-        case 14:
-            e = (pick & 16u) ? 248u + (pick >> 5) % 7u : 1u + (pick >> 5) % 6u;
-            break;
-        default:
-            e = 187u + (pick >> 4) % 7u;  // 2^60 .. 2^66
-            break;
-    }
-    return tarn_test::fromBits(sign | (e << 23) | mant);
-}
-
-// One input: every fourth one only ordinary magnitudes, the others the mix.
-void makeInput(tarn_test::Rng& r, float* in, int n, std::uint64_t k) {
-    for (int i = 0; i < n; ++i) {
-        std::uint64_t x = r.next();
-        if (k % 4 == 0) x &= ~(std::uint64_t{8} << 32);  // never raw bits or edges
-        in[i] = randomFloat(x);
-    }
-}
+using tarn_test::makeInput;
 
 void printFloats(char const* what, float const* f, int n) {
     std::fprintf(stderr, "  %s:", what);
