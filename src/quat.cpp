@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Quaternions. Plain scalar code in the order the header writes down: the
-// operations are short chains on four floats, where instruction-set twins
-// would buy little, so there is one definition, compiled with the library's
-// flags (-ffp-contract=off, never fast-math). Angles come from tarn::cr.
+// Quaternions, in the order the header writes down, compiled with the
+// library's flags (-ffp-contract=off, never fast-math). Angles come from
+// tarn::cr. The product and the rotation of a vec3 have SSE2 twins
+// (kernels_quat.h), taken unless the reference is asked for; the rest is
+// plain scalar code, where four lanes would buy little.
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <ostream>
 
+#include "isa.h"
+#include "kernels_quat.h"
 #include "kernels_ref.h"
 #include "tarn_vector_utils.h"
 
@@ -86,16 +89,17 @@ bool quat::operator==(quat const& o) const { return x == o.x && y == o.y && z ==
 bool quat::operator!=(quat const& o) const { return !(*this == o); }
 
 quat quat::operator*(quat const& r) const {
-    return quat(((w * r.x + x * r.w) + y * r.z) - z * r.y, ((w * r.y - x * r.z) + y * r.w) + z * r.x,
-                ((w * r.z + x * r.y) - y * r.x) + z * r.w, ((w * r.w - x * r.x) - y * r.y) - z * r.z);
+#if defined(TARN_VU_QUAT_SSE2)
+    if (__builtin_expect(detail::activeIsa() != detail::Isa::ref, 1)) return sse2q::quatMul(*this, r);
+#endif
+    return ref::quatMul(*this, r);
 }
 
 vec3 quat::operator*(vec3 const& v) const {
-    vec3 const u(x, y, z);
-    vec3 t = ref::cross3(u, v);
-    t = vec3(t.x + t.x, t.y + t.y, t.z + t.z);
-    vec3 const c = ref::cross3(u, t);
-    return vec3((v.x + w * t.x) + c.x, (v.y + w * t.y) + c.y, (v.z + w * t.z) + c.z);
+#if defined(TARN_VU_QUAT_SSE2)
+    if (__builtin_expect(detail::activeIsa() != detail::Isa::ref, 1)) return sse2q::quatRotate(*this, v);
+#endif
+    return ref::quatRotate(*this, v);
 }
 
 quat quat::operator-() const { return quat(-x, -y, -z, -w); }
@@ -132,20 +136,22 @@ quat quatFromAxisAngle(vec3 const& axis, float const& angle) {
 
 mat3 toMat3(quat const& q) {
     Rotation const r = rotationOf(q);
-    bool const cm = columnMajor();
-    mat3 m;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.data[cm ? 3 * j + i : 3 * i + j] = r.m[i][j];
-    return m;
+    if (columnMajor())
+        return mat3(r.m[0][0], r.m[1][0], r.m[2][0], r.m[0][1], r.m[1][1], r.m[2][1], r.m[0][2],
+                    r.m[1][2], r.m[2][2]);
+    return mat3(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0],
+                r.m[2][1], r.m[2][2]);
 }
 
 mat4 toMat4(quat const& q) {
     Rotation const r = rotationOf(q);
-    bool const cm = columnMajor();
-    mat4 m;  // identity: row 3 and column 3 already in place
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.data[cm ? 4 * j + i : 4 * i + j] = r.m[i][j];
-    return m;
+    // mat4's sixteen-value constructor takes the math matrix row by row in
+    // column-major mode; in row-major mode the transposed list.
+    if (columnMajor())
+        return mat4(r.m[0][0], r.m[0][1], r.m[0][2], 0.0f, r.m[1][0], r.m[1][1], r.m[1][2], 0.0f,
+                    r.m[2][0], r.m[2][1], r.m[2][2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    return mat4(r.m[0][0], r.m[1][0], r.m[2][0], 0.0f, r.m[0][1], r.m[1][1], r.m[2][1], 0.0f,
+                r.m[0][2], r.m[1][2], r.m[2][2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 quat quatFromMatrix(mat3 const& m) { return fromRotation(Reader{m.data, 3, columnMajor()}); }
