@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Quaternion kernels: the reference (the definitions the header writes down)
-// and, on x86, SSE2 twins of the two operations where four lanes pay: the
-// product and the rotation of a vec3. Each twin runs the reference's
+// and, on x86, SSE2 twins (also taken by the AVX2 path) of the two operations
+// where four lanes pay: the product and the rotation of a vec3. Each twin runs the reference's
 // multiplications and additions lane by lane in the same order; a
 // subtraction a - b is formed as a + (-b), which IEEE 754 rounds to the same
 // bits (the sign of a zero result included), so only a NaN's payload may
@@ -12,9 +12,9 @@
 #include "kernels_ref.h"
 #include "tarn_vector_utils.h"
 
-#if !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__GNUC__) && defined(__SSE2__) && \
-    (defined(__x86_64__) || defined(__i386__))
-#define TARN_VU_QUAT_SSE2 1
+// Included by tarn_vector_utils.cpp after the other kernels, whose
+// TARN_VU_X86 / TARN_VU_NEON say which twins exist.
+#if defined(TARN_VU_X86)
 #include <emmintrin.h>
 #endif
 
@@ -38,7 +38,7 @@ inline vec3 quatRotate(quat const& q, vec3 const& v) {
 
 }  // namespace ref
 
-#if defined(TARN_VU_QUAT_SSE2)
+#if defined(TARN_VU_X86)
 namespace sse2q {
 
 template <int X, int Y, int Z, int W>
@@ -84,6 +84,21 @@ inline vec3 quatRotate(quat const& q, vec3 const& v) {
 }
 
 }  // namespace sse2q
+// The AVX2 path runs the same four-lane code.
+namespace sse2 {
+using sse2q::quatMul;
+using sse2q::quatRotate;
+}  // namespace sse2
+namespace avx2 {
+using sse2q::quatMul;
+using sse2q::quatRotate;
+}  // namespace avx2
+#elif defined(TARN_VU_NEON)
+// No NEON twin: the reference.
+namespace neon {
+using ref::quatMul;
+using ref::quatRotate;
+}  // namespace neon
 #endif
 
 }  // namespace tarn

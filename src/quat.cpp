@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Quaternions, in the order the header writes down, compiled with the
 // library's flags (-ffp-contract=off, never fast-math). Angles come from
-// tarn::cr. The product and the rotation of a vec3 have SSE2 twins
-// (kernels_quat.h), taken unless the reference is asked for; the rest is
-// plain scalar code, where four lanes would buy little.
+// tarn::cr. The product and the rotation of a vec3, which have instruction-set
+// twins (kernels_quat.h), are defined with the other dispatched operations
+// in tarn_vector_utils.cpp; the rest is plain scalar code, where four lanes
+// would buy little.
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <ostream>
 
-#include "isa.h"
-#include "kernels_quat.h"
 #include "kernels_ref.h"
 #include "tarn_vector_utils.h"
 
@@ -88,19 +87,8 @@ quat weighted(quat const& a, float wa, quat const& b, float wb) {
 bool quat::operator==(quat const& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 bool quat::operator!=(quat const& o) const { return !(*this == o); }
 
-quat quat::operator*(quat const& r) const {
-#if defined(TARN_VU_QUAT_SSE2)
-    if (__builtin_expect(detail::activeIsa() != detail::Isa::ref, 1)) return sse2q::quatMul(*this, r);
-#endif
-    return ref::quatMul(*this, r);
-}
-
-vec3 quat::operator*(vec3 const& v) const {
-#if defined(TARN_VU_QUAT_SSE2)
-    if (__builtin_expect(detail::activeIsa() != detail::Isa::ref, 1)) return sse2q::quatRotate(*this, v);
-#endif
-    return ref::quatRotate(*this, v);
-}
+// The product and q * v live in tarn_vector_utils.cpp, with the dispatch to
+// their twins (kernels_quat.h).
 
 quat quat::operator-() const { return quat(-x, -y, -z, -w); }
 
