@@ -635,7 +635,8 @@ TARN_VECTOR_UTILS_API vec3 rotate(quat const& q, vec3 const& v);
 // (s, c) = (cr::sin(h), cr::cos(h)), and the result is
 // (n.x s, n.y s, n.z s, c). An axis whose squared length is 0 in float (the
 // zero axis, or |axis| below ~2.6e-23) gives the identity; a NaN or infinite
-// axis gives NaN.
+// axis gives NaN, and one whose squares overflow (a component above ~1.8e19)
+// gives (0, 0, 0, c), as normalize does.
 TARN_VECTOR_UTILS_API quat quatFromAxisAngle(vec3 const& axis, float const& angle);
 
 // The rotation matrix of q, taken as unit (not normalised), placed for the
