@@ -112,6 +112,7 @@ void registerGlm(std::vector<Case>& cases);
 void registerEigen(std::vector<Case>& cases);
 void registerCglm(std::vector<Case>& cases);
 void registerTrig(std::vector<Case>& cases);  // sine-cosine and cotangent, against the C library
+void registerQuat(std::vector<Case>& cases);  // quaternions: this library, GLM and cglm
 
 }  // namespace bench
 

@@ -580,6 +580,140 @@ TARN_VECTOR_UTILS_API void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out
 TARN_VECTOR_UTILS_API void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n);
 
 // ===========================================================================
+// Quaternions
+//
+// q = (x, y, z, w) = w + x i + y j + z k: (x, y, z) is the vector part u, w
+// the scalar part. A unit quaternion (cos(a/2), sin(a/2) n) rotates by angle
+// a (radians, right-handed) about the unit axis n; q and -q are the same
+// rotation. Products apply the right operand first: (q * r) * v rotates v by
+// r, then by q. Single precision, each product rounded before it is summed,
+// sums in the order written below, no fused multiply-add; the angles come
+// from the library's correctly rounded cr:: functions, so the bits are the
+// same on every platform. Matrices in and out follow the storage mode.
+// ===========================================================================
+
+struct TARN_VECTOR_UTILS_API quat {
+    float x, y, z, w;
+
+    constexpr quat() : x(0.0f), y(0.0f), z(0.0f), w(1.0f) {}  // identity
+    constexpr quat(float const& x_, float const& y_, float const& z_, float const& w_)
+        : x(x_), y(y_), z(z_), w(w_) {}
+
+    // Float equality per component, as vec4: +0 == -0, NaN equals nothing.
+    bool operator==(quat const& o) const;
+    bool operator!=(quat const& o) const;
+
+    // Hamilton product (*this) * r: r applied first, then *this.
+    //   x = ((w r.x + x r.w) + y r.z) - z r.y
+    //   y = ((w r.y - x r.z) + y r.w) + z r.x
+    //   z = ((w r.z + x r.y) - y r.x) + z r.w
+    //   w = ((w r.w - x r.x) - y r.y) - z r.z
+    quat operator*(quat const& r) const;
+    // v rotated by this quaternion (taken as unit, not normalised):
+    //   t = cross(u, v), t = t + t;  result = (v + w t) + cross(u, t),
+    // with cross as cross(vec3, vec3) and every step per component.
+    vec3 operator*(vec3 const& v) const;
+    quat operator-() const;  // sign-bit flip of every component: the same rotation
+};
+
+// (-x, -y, -z, w).
+TARN_VECTOR_UTILS_API quat conjugate(quat const& q);
+// ((a.x b.x + a.y b.y) + a.z b.z) + a.w b.w, as dot(vec4, vec4).
+TARN_VECTOR_UTILS_API float dot(quat const& a, quat const& b);
+// As norm(vec4): squares summed in float, square root in double, narrowed.
+TARN_VECTOR_UTILS_API float norm(quat const& q);
+// q / norm(q) per component, untested: the zero quaternion gives NaN.
+TARN_VECTOR_UTILS_API quat normalize(quat const& q);
+// conjugate(q) / dot(q, q): (-x / d, -y / d, -z / d, w / d) with d = dot(q, q).
+// The zero quaternion gives inf/NaN.
+TARN_VECTOR_UTILS_API quat inverse(quat const& q);
+// v rotated by q: q * v, the same bits. (Not global: std::rotate.)
+TARN_VECTOR_UTILS_API vec3 rotate(quat const& q, vec3 const& v);
+
+// The rotation by angle (radians) about axis, which is normalised first as
+// normalize(vec3) does: n = axis / norm(axis); then h = angle * 0.5,
+// (s, c) = (cr::sin(h), cr::cos(h)), and the result is
+// (n.x s, n.y s, n.z s, c). An axis whose squared length is 0 in float (the
+// zero axis, or |axis| below ~2.6e-23) gives the identity; a NaN or infinite
+// axis gives NaN, and one whose squares overflow (a component above ~1.8e19)
+// gives (0, 0, 0, c), as normalize does.
+TARN_VECTOR_UTILS_API quat quatFromAxisAngle(vec3 const& axis, float const& angle);
+
+// The rotation matrix of q, taken as unit (not normalised), placed for the
+// current mode like every builder. With x2 = x + x, y2 = y + y, z2 = z + z,
+// xx = x x2, yy = y y2, zz = z z2, xy = x y2, xz = x z2, yz = y z2,
+// wx = w x2, wy = w y2, wz = w z2, the math matrix is
+//   | 1 - (yy + zz)   xy - wz         xz + wy       |
+//   | xy + wz         1 - (xx + zz)   yz - wx       |
+//   | xz - wy         yz + wx         1 - (xx + yy) |
+// toMat4 adds row 3 and column 3 of the identity (+0 and 1).
+TARN_VECTOR_UTILS_API mat3 toMat3(quat const& q);
+TARN_VECTOR_UTILS_API mat4 toMat4(quat const& q);
+
+// The unit quaternion of a rotation matrix (math elements m(r, c) read in the
+// current mode; for mat4 the upper-left 3x3 block). The first case that holds,
+// in this order, with tr = (m00 + m11) + m22 and sqrt as in norm():
+//   tr > 0:                   s = sqrt(tr + 1) * 2, w = s * 0.25,
+//                             x = (m21 - m12) / s, y = (m02 - m20) / s,
+//                             z = (m10 - m01) / s;
+//   m00 >= m11 and m00 >= m22: s = sqrt(((1 + m00) - m11) - m22) * 2,
+//                             x = s * 0.25, y = (m01 + m10) / s,
+//                             z = (m02 + m20) / s, w = (m21 - m12) / s;
+//   m11 >= m22:               s = sqrt(((1 + m11) - m00) - m22) * 2,
+//                             x = (m01 + m10) / s, y = s * 0.25,
+//                             z = (m12 + m21) / s, w = (m02 - m20) / s;
+//   otherwise:                s = sqrt(((1 + m22) - m00) - m11) * 2,
+//                             x = (m02 + m20) / s, y = (m12 + m21) / s,
+//                             z = s * 0.25, w = (m10 - m01) / s.
+// (Ties go to the lower index; a NaN diagonal ends in the last case and
+// gives NaN.) Not normalised further; w may come out negative outside the
+// first case. A matrix that is not a rotation gives some quaternion, not an
+// error.
+TARN_VECTOR_UTILS_API quat quatFromMatrix(mat3 const& m);
+TARN_VECTOR_UTILS_API quat quatFromMatrix(mat4 const& m);
+
+// Normalised linear interpolation, the short way: b' = -b if dot(a, b) < 0,
+// else b; then normalize(((1 - t) a + t b') per component), 1 - t formed once.
+TARN_VECTOR_UTILS_API quat nlerp(quat const& a, quat const& b, float const& t);
+// Spherical linear interpolation of unit quaternions, the short way. In order:
+//   b' = -b if dot(a, b) < 0, else b;
+//   t == 0 returns a and t == 1 returns b', exactly;
+//   theta = 2 cr::atan2(norm(a - b'), norm(a + b'))  (the angle between a
+//     and b' as 4-vectors, accurate for nearly equal and for orthogonal
+//     a and b', and at most pi/2 after the flip);
+//   sn = cr::sin(theta); if sn == 0 (a == b' to within underflow):
+//     wa = 1 - t, wb = t; else wa = cr::sin((1 - t) theta) / sn,
+//     wb = cr::sin(t theta) / sn;
+//   result = wa a + wb b' per component.
+// Nearly opposite a and b are the same rotation nearly: the flip makes them
+// nearly equal. The result is not renormalised; t outside [0, 1]
+// extrapolates along the same arc.
+TARN_VECTOR_UTILS_API quat slerp(quat const& a, quat const& b, float const& t);
+
+// Splits q into a twist about axis and the swing that follows it, so that
+// q = (*swing) * (*twist) up to rounding (twist applied first). In order:
+// n = axis / norm(axis) as normalize(vec3); d = dot(u, n) with u = (x, y, z);
+// p = n * d; tw = (p.x, p.y, p.z, w); l = norm(tw); if l == 0 the twist is
+// the identity and the swing is q (this is the 180-degree rotation about an
+// axis perpendicular to n, where the twist is undefined; also the zero
+// axis); otherwise *twist = tw / l per component and
+// *swing = q * conjugate(*twist). q is taken as unit. Neither pointer may be
+// null; they may alias q.
+TARN_VECTOR_UTILS_API void swingTwist(quat const& q, vec3 const& axis, quat* swing, quat* twist);
+
+// The rotation angle of a unit q: 2 cr::atan2(norm(u), w) with u = (x, y, z)
+// as a vec3, in [0, 2 pi] (q and -q give a and 2 pi - a); accurate near 0
+// and pi, where an acos of w is not.
+TARN_VECTOR_UTILS_API float quatAngle(quat const& q);
+// The rotation axis: u / norm(u) per component; (0, 0, 1) when norm(u) == 0
+// (the identity, or u underflowing), so that quatFromAxisAngle(quatAxis(q),
+// quatAngle(q)) is a rotation for every q. NaN in gives NaN.
+TARN_VECTOR_UTILS_API vec3 quatAxis(quat const& q);
+
+// "(x, y, z, w)" with the stream's own float format; no newline, no flush.
+TARN_VECTOR_UTILS_API std::ostream& operator<<(std::ostream& os, quat const& q);
+
+// ===========================================================================
 // Builders
 //
 // Each returns the same math matrix in either mode, placed per the mode.
@@ -1227,6 +1361,11 @@ template <>
 struct TARN_VECTOR_UTILS_API hash<tarn::vec4> {
     std::size_t operator()(tarn::vec4 const& v) const;
 };
+// As vec4's: x, y, z, w folded into the seed 0.
+template <>
+struct TARN_VECTOR_UTILS_API hash<tarn::quat> {
+    std::size_t operator()(tarn::quat const& q) const;
+};
 }  // namespace std
 
 #ifndef TARN_VECTOR_UTILS_NO_GLOBAL_NAMES
@@ -1278,6 +1417,18 @@ using tarn::transformDirection;
 using tarn::transformPoints;
 using tarn::project;
 using tarn::unProject;
+// Quaternions (rotate stays in tarn: std::rotate).
+using tarn::quat;
+using tarn::conjugate;
+using tarn::quatFromAxisAngle;
+using tarn::toMat3;
+using tarn::toMat4;
+using tarn::quatFromMatrix;
+using tarn::nlerp;
+using tarn::slerp;
+using tarn::swingTwist;
+using tarn::quatAngle;
+using tarn::quatAxis;
 #endif
 
 #endif  // TARN_VECTOR_UTILS_H

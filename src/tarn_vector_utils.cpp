@@ -49,6 +49,7 @@
 #define TARN_VU_NEON 1
 #include "kernels_neon.h"
 #endif
+#include "kernels_quat.h"
 
 namespace tarn {
 
@@ -683,6 +684,13 @@ void orthoNormalizeMatrix(mat4& m) {
         onColumnMajor(m, cm, [](mat4 const& a) { return TARN_VU_KERNEL(orthoNormalize, a); });
     m = cm ? r : transposed(r);
 }
+
+// ===========================================================================
+// Quaternions: the two operations with twins (the rest is in quat.cpp)
+// ===========================================================================
+
+quat quat::operator*(quat const& r) const { return TARN_VU_KERNEL(quatMul, *this, r); }
+vec3 quat::operator*(vec3 const& v) const { return TARN_VU_KERNEL(quatRotate, *this, v); }
 
 }  // namespace tarn
 

@@ -359,6 +359,21 @@ inline Inputs triangles() {
     return {{1.0f, 2.0f, 3.0f, 2.0f, 4.0f, 6.0f, 3.0f, 6.0f, 9.0f},
             {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}};
 }
+// Rotations for quatFromMatrix, placed for the current mode: one per case of
+// its branch order (trace > 0; half turns about x, y and z, where the largest
+// diagonal element picks the case), a tie on the diagonal, a quaternion's own
+// matrix, zero and NaN.
+inline Inputs rotationsQ() {
+    float const qnan = fromBits(0x7fc00000u);
+    return {flatOf(tarn::Rz(0.3f)),
+            flatOf(tarn::Rx(3.14159274f)),
+            flatOf(tarn::Ry(3.14159274f)),
+            flatOf(tarn::Rz(3.14159274f)),
+            flatOf(tarn::Rz(1.57079637f) * tarn::Rx(3.14159274f)),
+            flatOf(tarn::toMat4(tarn::quatFromAxisAngle(tarn::vec3(1.0f, 2.0f, 3.0f), 2.5f))),
+            flatOf(tarn::mat4(0.0f)),
+            flatOf(tarn::mat4(qnan))};
+}
 // A zero direction, two too short to square in float, an axis.
 inline Inputs splits() {
     return {{1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f},
@@ -633,6 +648,114 @@ inline std::vector<Operation> makeOperations() {
                  put(o, unProject(get<vec3>(i), get<mat4>(i + 3), get<mat4>(i + 19), get<vec4>(i + 35)));
              },
              windows);
+
+    // Quaternions, laid out as a vec4 ("4": x, y, z, w). Fixed inputs: the
+    // identity and its negation, half turns, a general and a tiny rotation,
+    // -0, zero, NaN; pairs nearly equal, nearly opposite and orthogonal.
+    {
+        using tarn::quat;
+        static MakeInputs const quats = [] {
+            float const nz = fromBits(0x80000000u), qnan = fromBits(0x7fc00000u);
+            quat const g = tarn::quatFromAxisAngle(vec3(1.0f, 2.0f, 3.0f), 0.4f);
+            quat const tiny = tarn::quatFromAxisAngle(vec3(0.0f, 1.0f, 0.0f), 1e-4f);
+            return Inputs{{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
+                          {1.0f, 0.0f, 0.0f, 0.0f}, {g.x, g.y, g.z, g.w},       {tiny.x, tiny.y, tiny.z, tiny.w},
+                          {nz, nz, nz, 1.0f},      {0.0f, 0.0f, 0.0f, 0.0f},    {qnan, 0.0f, 0.0f, 1.0f},
+                          {1.0f, 2.0f, 3.0f, 4.0f}};
+        };
+        static MakeInputs const pairs = [] {
+            quat const g = tarn::quatFromAxisAngle(vec3(1.0f, 2.0f, 3.0f), 0.4f);
+            quat const h = tarn::quatFromAxisAngle(vec3(1.0f, 2.0f, 3.0f), 0.4000001f);
+            quat const k = tarn::quatFromAxisAngle(vec3(-2.0f, 0.5f, 1.0f), 2.5f);
+            float const qnan = fromBits(0x7fc00000u);
+            return Inputs{{0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+                          {g.x, g.y, g.z, g.w, h.x, h.y, h.z, h.w},
+                          {g.x, g.y, g.z, g.w, -h.x, -h.y, -h.z, -h.w},
+                          {g.x, g.y, g.z, g.w, g.x, g.y, g.z, g.w},
+                          {g.x, g.y, g.z, g.w, k.x, k.y, k.z, k.w},
+                          {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f},
+                          {0.0f, 0.0f, 0.0f, 0.0f, g.x, g.y, g.z, g.w},
+                          {qnan, 0.0f, 0.0f, 1.0f, g.x, g.y, g.z, g.w}};
+        };
+        static MakeInputs const blends = [] {
+            Inputs const p = pairs();
+            float const ts[] = {0.0f, 1.0f, 0.5f, 0.25f, fromBits(0x7fc00000u)};
+            Inputs r;
+            for (auto const& e : p)
+                for (float t : ts) {
+                    std::vector<float> v = e;
+                    v.push_back(t);
+                    r.push_back(v);
+                }
+            return r;
+        };
+        static MakeInputs const withVectors = [] {
+            Inputs const q = quats();
+            vec3 const vs[] = {vec3(1.0f, 2.0f, 3.0f), vec3(0.0f, 0.0f, 1.0f), vec3(0.0f, 0.0f, 0.0f)};
+            Inputs r;
+            for (auto const& e : q)
+                for (vec3 const& v : vs) r.push_back({e[0], e[1], e[2], e[3], v.x, v.y, v.z});
+            return r;
+        };
+        // Each case of quatFromMatrix: trace > 0, then the largest diagonal
+        // element x, y, z (half turns), ties, zero and NaN.
+        static MakeInputs const rotations3 = [] {
+            Inputs r;
+            for (auto const& m4 : rotationsQ()) r.push_back(flatOf(mat3(get<mat4>(m4.data()))));
+            return r;
+        };
+        static MakeInputs const rotations4 = [] { return rotationsQ(); };
+        addEntry(t, "quat_mul", "44", "4", false, true,
+                 [](float const* i, float* o) { put(o, get<quat>(i) * get<quat>(i + 4)); }, pairs);
+        addEntry(t, "quat_rotate", "43", "3", false, true,
+                 [](float const* i, float* o) { put(o, get<quat>(i) * get<vec3>(i + 4)); }, withVectors);
+        addEntry(t, "quat_rotate_fn", "43", "3", false, true,
+                 [](float const* i, float* o) { put(o, tarn::rotate(get<quat>(i), get<vec3>(i + 4))); });
+        addEntry(t, "quat_neg", "4", "4", false, true,
+                 [](float const* i, float* o) { put(o, -get<quat>(i)); }, quats);
+        addEntry(t, "quat_conjugate", "4", "4", false, true,
+                 [](float const* i, float* o) { put(o, tarn::conjugate(get<quat>(i))); }, quats);
+        addEntry(t, "quat_dot", "44", "f", false, true,
+                 [](float const* i, float* o) { o[0] = tarn::dot(get<quat>(i), get<quat>(i + 4)); }, pairs);
+        addEntry(t, "quat_norm", "4", "f", false, true,
+                 [](float const* i, float* o) { o[0] = tarn::norm(get<quat>(i)); }, quats);
+        addEntry(t, "quat_normalize", "4", "4", false, true,
+                 [](float const* i, float* o) { put(o, tarn::normalize(get<quat>(i))); }, quats);
+        addEntry(t, "quat_inverse", "4", "4", false, true,
+                 [](float const* i, float* o) { put(o, tarn::inverse(get<quat>(i))); }, quats);
+        addEntry(t, "quat_eq", "44", "f", false, true,
+                 [](float const* i, float* o) { o[0] = get<quat>(i) == get<quat>(i + 4) ? 1.0f : 0.0f; }, pairs);
+        addEntry(t, "quat_ne", "44", "f", false, true,
+                 [](float const* i, float* o) { o[0] = get<quat>(i) != get<quat>(i + 4) ? 1.0f : 0.0f; }, pairs);
+        addEntry(t, "quatFromAxisAngle", "3f", "4", false, true,
+                 [](float const* i, float* o) { put(o, tarn::quatFromAxisAngle(get<vec3>(i), i[3])); }, axes);
+        addEntry(t, "quat_toMat3", "4", "m", true, true,
+                 [](float const* i, float* o) { put(o, tarn::toMat3(get<quat>(i))); }, quats);
+        addEntry(t, "quat_toMat4", "4", "M", true, true,
+                 [](float const* i, float* o) { put(o, tarn::toMat4(get<quat>(i))); }, quats);
+        addEntry(t, "quatFromMatrix_mat3", "m", "4", true, true,
+                 [](float const* i, float* o) { put(o, tarn::quatFromMatrix(get<mat3>(i))); }, rotations3);
+        addEntry(t, "quatFromMatrix_mat4", "M", "4", true, true,
+                 [](float const* i, float* o) { put(o, tarn::quatFromMatrix(get<mat4>(i))); }, rotations4);
+        addEntry(t, "quat_nlerp", "44f", "4", false, true,
+                 [](float const* i, float* o) { put(o, tarn::nlerp(get<quat>(i), get<quat>(i + 4), i[8])); },
+                 blends);
+        addEntry(t, "quat_slerp", "44f", "4", false, true,
+                 [](float const* i, float* o) { put(o, tarn::slerp(get<quat>(i), get<quat>(i + 4), i[8])); },
+                 blends);
+        addEntry(t, "quat_swingTwist", "43", "44", false, true,
+                 [](float const* i, float* o) {
+                     quat s, w;
+                     tarn::swingTwist(get<quat>(i), get<vec3>(i + 4), &s, &w);
+                     put(o, s);
+                     put(o + 4, w);
+                 },
+                 withVectors);
+        addEntry(t, "quatAngle", "4", "f", false, true,
+                 [](float const* i, float* o) { o[0] = tarn::quatAngle(get<quat>(i)); }, quats);
+        addEntry(t, "quatAxis", "4", "3", false, true,
+                 [](float const* i, float* o) { put(o, tarn::quatAxis(get<quat>(i))); }, quats);
+    }
     return t;
 }
 

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// Quaternions: this library (out-of-line calls) against GLM's quat, and
+// (bench_quat_cglm.cpp, since GLM's and cglm's headers cannot share a file)
+// cglm's versor: product, rotation of a vec3, conversion to a mat4, and
+// slerp. Every library reads the same unit quaternions, vectors and
+// interpolation parameters (bench_quat_inputs.h).
+#define TARN_VECTOR_UTILS_NO_GLOBAL_NAMES
+#include <tarn_vector_utils.h>
+
+#define GLM_FORCE_INTRINSICS
+#define GLM_FORCE_DEFAULT_ALIGNED_GENTYPES
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "bench_common.h"
+#include "bench_quat_inputs.h"
+
+namespace bench {
+namespace {
+
+namespace tq {
+struct alignas(64) Pools {
+    tarn::quat a[kPool], b[kPool];
+    tarn::vec3 v[kPool];
+    float t[kPool];
+    Pools() {
+        Inputs const& in = inputs();
+        for (std::size_t k = 0; k < kPool; ++k) {
+            a[k] = tarn::quat(in.qa[k][0], in.qa[k][1], in.qa[k][2], in.qa[k][3]);
+            b[k] = tarn::quat(in.qb[k][0], in.qb[k][1], in.qb[k][2], in.qb[k][3]);
+            v[k] = tarn::vec3(in.v[k][0], in.v[k][1], in.v[k][2]);
+            t[k] = in.t[k];
+        }
+    }
+};
+Pools const& pools() {
+    static Pools const p;
+    return p;
+}
+BENCH_SMALL(mul, tarn::quat, p.a[i] * p.b[i])
+BENCH_SMALL(rotate, tarn::vec3, p.a[i] * p.v[i])
+BENCH_SMALL(toMat4, tarn::mat4, tarn::toMat4(p.a[i]))
+BENCH_SMALL(slerp, tarn::quat, tarn::slerp(p.a[i], p.b[i], p.t[i]))
+}  // namespace tq
+
+namespace gq {
+struct alignas(64) Pools {
+    glm::quat a[kPool], b[kPool];
+    glm::vec3 v[kPool];
+    float t[kPool];
+    Pools() {
+        Inputs const& in = inputs();
+        for (std::size_t k = 0; k < kPool; ++k) {
+            // glm::quat's constructor takes w first.
+            a[k] = glm::quat(in.qa[k][3], in.qa[k][0], in.qa[k][1], in.qa[k][2]);
+            b[k] = glm::quat(in.qb[k][3], in.qb[k][0], in.qb[k][1], in.qb[k][2]);
+            v[k] = glm::vec3(in.v[k][0], in.v[k][1], in.v[k][2]);
+            t[k] = in.t[k];
+        }
+    }
+};
+Pools const& pools() {
+    static Pools const p;
+    return p;
+}
+BENCH_SMALL(mul, glm::quat, p.a[i] * p.b[i])
+BENCH_SMALL(rotate, glm::vec3, p.a[i] * p.v[i])
+BENCH_SMALL(toMat4, glm::mat4, glm::mat4_cast(p.a[i]))
+BENCH_SMALL(slerp, glm::quat, glm::slerp(p.a[i], p.b[i], p.t[i]))
+}  // namespace gq
+
+
+}  // namespace
+
+void registerQuatCglm(std::vector<Case>& c);
+
+void registerQuat(std::vector<Case>& c) {
+    add(c, "quat_mul", "tarn", BENCH_CASE(tq::mul));
+    add(c, "quat_mul", "glm", BENCH_CASE(gq::mul));
+    add(c, "quat_rotate_vec3", "tarn", BENCH_CASE(tq::rotate));
+    add(c, "quat_rotate_vec3", "glm", BENCH_CASE(gq::rotate));
+    add(c, "quat_to_mat4", "tarn", BENCH_CASE(tq::toMat4));
+    add(c, "quat_to_mat4", "glm", BENCH_CASE(gq::toMat4));
+    add(c, "quat_slerp", "tarn", BENCH_CASE(tq::slerp));
+    add(c, "quat_slerp", "glm", BENCH_CASE(gq::slerp));
+    registerQuatCglm(c);
+}
+
+}  // namespace bench
