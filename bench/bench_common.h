@@ -112,6 +112,7 @@ void registerGlm(std::vector<Case>& cases);
 void registerEigen(std::vector<Case>& cases);
 void registerCglm(std::vector<Case>& cases);
 void registerTrig(std::vector<Case>& cases);  // sine-cosine and cotangent, against the C library
+void registerCrSinCos(std::vector<Case>& cases);  // tarn::cr sine and cosine, scalar and arrays
 
 }  // namespace bench
 
