@@ -60,6 +60,7 @@ for kind in static shared; do
     cmake --build "$out/$kind-cxx11" -j "$jobs" >/dev/null
     "$out/$kind-cxx11/cxx11_app"
     "$out/$kind-cxx11/consumer"
+    echo "--- names next to <cmath> (g++, clang++; C++11, C++17)"; bash tests/consumers/names/run.sh "$prefix" "$out/$kind-names"
 
     echo "--- package version rules"
     cmake -S tests/consumers/version_check -B "$out/$kind-version" -DCMAKE_PREFIX_PATH="$prefix" \

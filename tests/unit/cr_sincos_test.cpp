@@ -41,7 +41,9 @@ struct Case {
 // float midpoint, and arguments of the fast range where only one of the two
 // results fails the rounding test (the sine of 0x3ca025c6 and 0x42d44528, the
 // cosine of 0x3c107fe6 and 0x4215bfe0, 0x4967cb9b), among them 0x46199998,
-// whose fast double rounds to the wrong float sine.
+// whose fast double rounds to the wrong float sine; and four where glibc
+// 2.36's sinf or cosf is one unit off (a build with
+// TARN_VECTOR_UTILS_SYSTEM_LIBM must still give the library's own bits).
 constexpr Case kCases[] = {
     {0x00000000u, 0x00000000u, 0x3f800000u}, {0x80000000u, 0x80000000u, 0x3f800000u},
     {0x00000001u, 0x00000001u, 0x3f800000u}, {0x80000001u, 0x80000001u, 0x3f800000u},
@@ -55,6 +57,8 @@ constexpr Case kCases[] = {
     {0x3c107fe6u, 0x3c107f6bu, 0x3f7ffd74u}, {0x3ca025c6u, 0x3ca0232au, 0x3f7ff37au},
     {0x4215bfe0u, 0xbe847ba4u, 0x3f774807u}, {0x42d44528u, 0xbf20c9a7u, 0x3f4734ebu},
     {0x4967cb9bu, 0x3ec9df85u, 0x3f6b42dbu}, {0x46199998u, 0xbeb1fa5du, 0xbf70090bu},
+    {0x39e89769u, 0x39e89768u, 0x3f7ffffeu}, {0x3a5352c7u, 0x3a5352c5u, 0x3f7ffffbu},
+    {0x3a0f1bbdu, 0x3a0f1bbdu, 0x3f7ffffdu}, {0x3f8000e0u, 0x3f576b97u, 0x3f0a4fc8u},
 };
 
 constexpr std::uint32_t kNaNInputs[] = {0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00001u, 0x7fa00000u,

@@ -5,6 +5,8 @@
 //
 //   cr_arrays --full          every float (2^32 inputs per twin)
 //   cr_arrays --random N      N random bit patterns, plus the special values
+//   cr_arrays --range LO HI   the bit patterns LO..HI (hexadecimal, inclusive)
+//                             and the same with the sign bit set
 //   --isa NAME[,NAME...]      these twins only (ref, sse2, avx2, neon)
 //   --threads N               worker threads (default: all cores)
 //
@@ -98,7 +100,8 @@ std::uint32_t next32() {
 }
 
 int usage(char const* self) {
-    std::fprintf(stderr, "usage: %s --full | --random N [--isa NAME[,NAME...]] [--threads N]\n", self);
+    std::fprintf(stderr, "usage: %s --full | --random N | --range LO HI [--isa NAME[,NAME...]] [--threads N]\n",
+                 self);
     return 2;
 }
 
@@ -106,7 +109,8 @@ int usage(char const* self) {
 
 int main(int argc, char** argv) {
     bool full = false;
-    std::uint64_t randomCount = 0;
+    std::uint64_t randomCount = 0, lo = 0, hi = 0;
+    bool range = false;
     std::string isaList = "ref,sse2,avx2,neon";
     unsigned threads = std::thread::hardware_concurrency();
     for (int i = 1; i < argc; ++i) {
@@ -115,6 +119,11 @@ int main(int argc, char** argv) {
             full = true;
         } else if (a == "--random" && i + 1 < argc) {
             randomCount = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--range" && i + 2 < argc) {
+            range = true;
+            lo = std::strtoull(argv[++i], nullptr, 16);
+            hi = std::strtoull(argv[++i], nullptr, 16);
+            if (lo > hi || hi > 0x7fffffffu) return usage(argv[0]);
         } else if (a == "--isa" && i + 1 < argc) {
             isaList = argv[++i];
         } else if (a == "--threads" && i + 1 < argc) {
@@ -123,11 +132,16 @@ int main(int argc, char** argv) {
             return usage(argv[0]);
         }
     }
-    if (!full && randomCount == 0) return usage(argv[0]);
+    if (!full && !range && randomCount == 0) return usage(argv[0]);
     if (threads == 0) threads = 1;
 
     std::vector<std::uint32_t> randomBits;
-    if (!full) {
+    if (range) {
+        for (std::uint64_t v = lo; v <= hi; ++v) {
+            randomBits.push_back(static_cast<std::uint32_t>(v));
+            randomBits.push_back(static_cast<std::uint32_t>(v) | 0x80000000u);
+        }
+    } else if (!full) {
         for (std::uint64_t i = 0; i < randomCount; ++i) randomBits.push_back(next32());
         for (std::uint32_t v : {0x00000000u, 0x7f800000u, 0x7fc00000u, 0x7fa00000u, 0x7fffffffu, 0x00800000u,
                                 0x007fffffu, 0x00000001u, 0x7f7fffffu, 0x3f800000u, 0x39800000u, 0x397fffffu,
@@ -171,7 +185,7 @@ int main(int argc, char** argv) {
         for (std::thread& t : pool) t.join();
         double const secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%s: %" PRIu64 " wrong of %" PRIu64 " inputs x 4 outputs (%s, %.1f s on %u threads)\n", name,
-                    wrong.load(), total, full ? "full" : "random", secs, threads);
+                    wrong.load(), total, full ? "full" : range ? "range" : "random", secs, threads);
         ok = ok && wrong.load() == 0;
     }
     if (!any) std::printf("no twin checked\n");
