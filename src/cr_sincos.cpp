@@ -6,6 +6,17 @@
 // per call (isa.h) that repeats the scalar fast path in double lanes and
 // hands every lane it cannot decide to the scalar function, so each element
 // gets the scalar form's bits.
+//
+// Why a lane that passes is right: the twins perform trig.cpp's fast-path
+// operations on the same doubles in the same order (IEEE +, -, * are exactly
+// rounded in any vector lane; no fused multiply-add), so each lane holds
+// trig.cpp's double, within 12 units in its last place of sin x or cos x (the
+// bound proved there for 2^-12 <= |x| < 2^21, |phi| >= 2^-16). The rounding
+// test, also trig.cpp's, lets the lane round that double to float only when
+// no float midpoint lies within 32 units of it, so the float is the correctly
+// rounded one. Every other lane (|phi| < 2^-16, a failed test, |x| >= 2^21,
+// inf, NaN) is computed by the scalar function itself; below 2^-12 the
+// results are x and 1, as the scalar function returns.
 #include "tarn_vector_utils.h"
 
 #include "isa.h"
