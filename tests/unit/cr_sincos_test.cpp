@@ -11,9 +11,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "isa.h"
+
+namespace tarn {
+namespace detail {
+// Test names and messages show the twin's name.
+void PrintTo(Isa isa, std::ostream* os) { *os << isaName(isa); }
+}  // namespace detail
+}  // namespace tarn
 
 namespace {
 
