@@ -9,7 +9,8 @@
 # function's hard inputs and two million random bit patterns), and the array
 # sine and cosine under every instruction-set twin this machine runs against
 # the scalar forms (tools/cr_arrays: the floats of [1, 16) and [2^-12, 2^-11)
-# with both signs, random bit patterns; `cr_arrays --full` takes every float).
+# with both signs, random bit patterns; `cr_arrays --full` takes every float),
+# with a control run that damages one element per array and must fail.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -30,15 +31,22 @@ if ! "$dir/tools/trig_check/trig_check" --sample --threads "$(nproc)" 2>"$dir/pr
     exit 1
 fi
 grep -v '^hard ' "$dir/sample.txt"
+arrays="$dir/tools/cr_arrays/cr_arrays"
+for run in "--range 3f800000 417fffff" "--range 39800000 39ffffff" "--random 4000000"; do
+    # shellcheck disable=SC2086
+    "$arrays" $run --threads "$(nproc)" 2>&1 | sed "s/^/cr_arrays $run: /"
+done
+# The control: with one element of each array result changed, cr_arrays must fail.
+if "$arrays" --random 10000 --control --threads 2 >"$dir/arrays_control.txt" 2>&1; then
+    cat "$dir/arrays_control.txt"
+    echo "cr_arrays --control passed: the comparison is blind" >&2
+    exit 1
+fi
+echo "cr_arrays --control: $(grep -c MISMATCH "$dir/arrays_control.txt") mismatches shown, exit status 1, as it must"
 if ! "$dir/tools/cr_check/cr_check" --sample --threads "$(nproc)" 2>"$dir/cr_progress.txt" >"$dir/cr_sample.txt"; then
     grep -v '^hard ' "$dir/cr_sample.txt"
     grep MISMATCH "$dir/cr_progress.txt" || tail -c 2000 "$dir/cr_progress.txt"
     exit 1
 fi
 grep -v '^hard ' "$dir/cr_sample.txt"
-arrays="$dir/tools/cr_arrays/cr_arrays"
-for run in "--range 3f800000 417fffff" "--range 39800000 39ffffff" "--random 4000000"; do
-    # shellcheck disable=SC2086
-    "$arrays" $run --threads "$(nproc)" 2>&1 | sed "s/^/cr_arrays $run: /"
-done
 echo "trig step passed in $(($(date +%s) - start)) s"

@@ -9,6 +9,9 @@
 //                             and the same with the sign bit set
 //   --isa NAME[,NAME...]      these twins only (ref, sse2, avx2, neon)
 //   --threads N               worker threads (default: all cores)
+//   --control                 flips the low bit of one element of every
+//                             array result before the comparison: the run
+//                             must then fail (CI's proof that it can)
 //
 // The inputs go through in slices of 1 to 37 elements from an odd offset
 // (misaligned, with every tail length), the cosine in place, the sine-cosine
@@ -47,6 +50,16 @@ float floatOf(std::uint32_t u) {
 
 std::mutex printMutex;
 int printed = 0;
+bool control = false;
+
+// The control's damage: one element of out[0..len) changed.
+void damage(float* out, std::size_t len) {
+    if (!control || len == 0) return;
+    std::uint32_t u;
+    std::memcpy(&u, out + len / 2, sizeof u);
+    u ^= 1u;
+    std::memcpy(out + len / 2, &u, sizeof u);
+}
 
 void report(char const* isa, char const* what, std::uint32_t in, std::uint32_t got, std::uint32_t want) {
     std::lock_guard<std::mutex> lock(printMutex);
@@ -79,12 +92,16 @@ std::uint64_t checkChunk(char const* isa, std::uint32_t const* bits, std::size_t
         float* const so = s.data() + 1 + b;
         float* const co = c.data() + 1 + b;
         tarn::cr::sin(x + b, so, len);
+        damage(so, len);
         compare("sin", s.data() + 1, ws.data(), b, len);
         std::memcpy(co, x + b, len * sizeof(float));
         tarn::cr::cos(co, co, len);  // in place
+        damage(co, len);
         compare("cos", c.data() + 1, wc.data(), b, len);
         std::memcpy(so, x + b, len * sizeof(float));
         tarn::cr::sinCos(so, so, co, len);  // sines over the input
+        damage(so, len);
+        damage(co, len);
         compare("sinCos.sin", s.data() + 1, ws.data(), b, len);
         compare("sinCos.cos", c.data() + 1, wc.data(), b, len);
     }
@@ -100,7 +117,7 @@ std::uint32_t next32() {
 }
 
 int usage(char const* self) {
-    std::fprintf(stderr, "usage: %s --full | --random N | --range LO HI [--isa NAME[,NAME...]] [--threads N]\n",
+    std::fprintf(stderr, "usage: %s --full | --random N | --range LO HI [--isa NAME[,NAME...]] [--threads N] [--control]\n",
                  self);
     return 2;
 }
@@ -126,6 +143,8 @@ int main(int argc, char** argv) {
             if (lo > hi || hi > 0x7fffffffu) return usage(argv[0]);
         } else if (a == "--isa" && i + 1 < argc) {
             isaList = argv[++i];
+        } else if (a == "--control") {
+            control = true;
         } else if (a == "--threads" && i + 1 < argc) {
             threads = static_cast<unsigned>(std::atoi(argv[++i]));
         } else {
