@@ -155,12 +155,7 @@ int main(int argc, char** argv) {
     if (threads == 0) threads = 1;
 
     std::vector<std::uint32_t> randomBits;
-    if (range) {
-        for (std::uint64_t v = lo; v <= hi; ++v) {
-            randomBits.push_back(static_cast<std::uint32_t>(v));
-            randomBits.push_back(static_cast<std::uint32_t>(v) | 0x80000000u);
-        }
-    } else if (!full) {
+    if (!full && !range) {
         for (std::uint64_t i = 0; i < randomCount; ++i) randomBits.push_back(next32());
         for (std::uint32_t v : {0x00000000u, 0x7f800000u, 0x7fc00000u, 0x7fa00000u, 0x7fffffffu, 0x00800000u,
                                 0x007fffffu, 0x00000001u, 0x7f7fffffu, 0x3f800000u, 0x39800000u, 0x397fffffu,
@@ -169,7 +164,13 @@ int main(int argc, char** argv) {
             randomBits.push_back(v | 0x80000000u);
         }
     }
-    std::uint64_t const total = full ? (std::uint64_t{1} << 32) : randomBits.size();
+    // A range runs each bit pattern and its negative, in pairs.
+    std::uint64_t const total = full ? (std::uint64_t{1} << 32) : range ? 2 * (hi - lo + 1) : randomBits.size();
+    auto input = [&](std::uint64_t i) -> std::uint32_t {
+        if (full) return static_cast<std::uint32_t>(i);
+        if (range) return static_cast<std::uint32_t>(lo + i / 2) | (i & 1 ? 0x80000000u : 0u);
+        return randomBits[static_cast<std::size_t>(i)];
+    };
     constexpr std::uint64_t kChunk = 1 << 16;
 
     bool ok = true, any = false;
@@ -194,8 +195,7 @@ int main(int argc, char** argv) {
                 std::uint64_t const b = cursor.fetch_add(kChunk);
                 if (b >= total) break;
                 std::size_t const n = static_cast<std::size_t>(std::min(kChunk, total - b));
-                for (std::size_t i = 0; i < n; ++i)
-                    bits[i] = full ? static_cast<std::uint32_t>(b + i) : randomBits[static_cast<std::size_t>(b + i)];
+                for (std::size_t i = 0; i < n; ++i) bits[i] = input(b + i);
                 wrong += checkChunk(name, bits.data(), n);
             }
         };
