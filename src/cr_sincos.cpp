@@ -1,33 +1,93 @@
 // SPDX-License-Identifier: MIT
-// Public sine and cosine (tarn::cr), scalar and array forms.
+// Public sine and cosine (tarn::cr), scalar and array forms. The scalar forms
+// are trig.cpp's crSinCos, the library's own code whatever
+// TARN_VECTOR_UTILS_SYSTEM_LIBM says (that option only changes what the
+// builders call). The array forms run an instruction-set twin chosen once
+// per call (isa.h) that repeats the scalar fast path in double lanes and
+// hands every lane it cannot decide to the scalar function, so each element
+// gets the scalar form's bits.
+//
+// Why a lane that passes is right: the twins perform trig.cpp's fast-path
+// operations on the same doubles in the same order (IEEE +, -, * are exactly
+// rounded in any vector lane; no fused multiply-add), so each lane holds
+// trig.cpp's double, within 12 units in its last place of sin x or cos x (the
+// bound proved there for 2^-12 <= |x| < 2^21, |phi| >= 2^-16). The rounding
+// test, also trig.cpp's, lets the lane round that double to float only when
+// no float midpoint lies within 32 units of it, so the float is the correctly
+// rounded one. Every other lane (|phi| < 2^-16, a failed test, |x| >= 2^21,
+// inf, NaN) is computed by the scalar function itself; below 2^-12 the
+// results are x and 1, as the scalar function returns.
 #include "tarn_vector_utils.h"
+
+#include "isa.h"
 #include "trig.h"
+
+#if !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__GNUC__) && \
+    (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__)))
+#define TARN_CR_SINCOS_X86 1
+#include "cr_sincos_avx2.h"
+#include "cr_sincos_sse2.h"
+#elif !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__aarch64__)
+#define TARN_CR_SINCOS_NEON 1
+#include "cr_sincos_neon.h"
+#else
+#include "cr_sincos_common.h"
+#endif
 
 namespace tarn {
 namespace cr {
 
-// Placeholder bodies over the builders' sine and cosine.
 float sin(float x) {
     float s, c;
-    detail::sinCos(x, &s, &c);
+    detail::crSinCos(x, &s, &c);
     return s;
 }
 float cos(float x) {
     float s, c;
-    detail::sinCos(x, &s, &c);
+    detail::crSinCos(x, &s, &c);
     return c;
 }
-void sinCos(float x, float* s, float* c) { detail::sinCos(x, s, c); }
+void sinCos(float x, float* s, float* c) { detail::crSinCos(x, s, c); }
 
-void sin(float const* in, float* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = sin(in[i]);
+namespace {
+
+// The portable form: the scalar function element by element.
+template <int W>
+void runScalar(float const* in, float* s, float* c, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        float sv, cv;
+        detail::crSinCos(in[i], &sv, &cv);
+        if (W & crsc::kSin) s[i] = sv;
+        if (W & crsc::kCos) c[i] = cv;
+    }
 }
-void cos(float const* in, float* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = cos(in[i]);
+
+template <int W>
+void run(float const* in, float* s, float* c, std::size_t n) {
+    switch (detail::activeIsa()) {
+#if defined(TARN_CR_SINCOS_X86)
+        case detail::Isa::avx2:
+            crsc::avx2::run<W>(in, s, c, n);
+            return;
+        case detail::Isa::sse2:
+            crsc::sse2::run<W>(in, s, c, n);
+            return;
+#elif defined(TARN_CR_SINCOS_NEON)
+        case detail::Isa::neon:
+            crsc::neon::run<W>(in, s, c, n);
+            return;
+#endif
+        default:
+            runScalar<W>(in, s, c, n);
+            return;
+    }
 }
-void sinCos(float const* in, float* s, float* c, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) sinCos(in[i], &s[i], &c[i]);
-}
+
+}  // namespace
+
+void sin(float const* in, float* out, std::size_t n) { run<crsc::kSin>(in, out, nullptr, n); }
+void cos(float const* in, float* out, std::size_t n) { run<crsc::kCos>(in, nullptr, out, n); }
+void sinCos(float const* in, float* s, float* c, std::size_t n) { run<crsc::kBoth>(in, s, c, n); }
 
 }  // namespace cr
 }  // namespace tarn

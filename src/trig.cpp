@@ -16,8 +16,10 @@
 // float input has been checked against MPFR by tools/trig_check.
 //
 // With TARN_VECTOR_UTILS_SYSTEM_LIBM defined (CMake option of the same name)
-// both functions use the platform's own std::sin, std::cos and std::tan
-// instead: faster on some systems, but the bits then depend on the C library.
+// the builders' sinCos and perspectiveF use the platform's own std::sin,
+// std::cos and std::tan instead: faster on some systems, but the bits then
+// depend on the C library. crSinCos, behind tarn::cr::sin and cos, is the
+// library's own code in every configuration.
 #include "trig.h"
 
 #include <cstdint>
@@ -42,7 +44,7 @@ float perspectiveF(float fovy) {
     return static_cast<float>(1.0 / std::tan(x));
 }
 
-#else
+#endif
 
 namespace {
 
@@ -364,7 +366,7 @@ void sinCos(float xf, float* s, float* c) {
 // products (below 2^-55.4), the roundings of the sums (2^-53 times the
 // result and times S + Ca phi) and the polynomials (2^-55.1) stay below
 // 2^-49.5 relative: 12 units in the last place. The rounding test allows 32.
-void sinCos(float xf, float* s, float* c) {
+void crSinCos(float xf, float* s, float* c) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
     double const x = xf;
     double const t = x * kPhaseHi;
@@ -396,6 +398,10 @@ void sinCos(float xf, float* s, float* c) {
     // The integer k sits in the low bits of the shifted sum.
     sinCosOfPhase(xf, phi, static_cast<int>(bitsOf(shifted) & 63u), s, c);
 }
+
+#ifndef TARN_VECTOR_UTILS_SYSTEM_LIBM
+
+void sinCos(float x, float* s, float* c) { crSinCos(x, s, c); }
 
 namespace {
 

@@ -10,7 +10,12 @@ namespace detail {
 // sin(x) and cos(x), each correctly rounded to float (round to nearest, ties
 // to even) for every float x: sin(-0) = -0, cos(+-0) = 1; for +-inf and NaN
 // both are the quiet NaN 0x7fc00000. One argument reduction serves both.
+// The builders' sine and cosine: crSinCos, or with
+// TARN_VECTOR_UTILS_SYSTEM_LIBM the C library's.
 void sinCos(float x, float* s, float* c);
+// The same correctly rounded pair from the library's own code in every
+// configuration (tarn::cr::sin, cos, sinCos and their array forms).
+void crSinCos(float x, float* s, float* c);
 
 // The f of perspective: the float nearest to the double 1.0 / T, where
 // x = (3.141592653589793 * (double)fovy) / 360.0 in double arithmetic and T

@@ -4,7 +4,13 @@
 # tools/trig_check and runs its sample (every float in [1, 2), every field of
 # view in [30, 90], the hardest inputs of the full run and two million random bit
 # patterns, about a minute on two cores). The exhaustive form, every float,
-# is `trig_check --full` (34 minutes on 15 cores).
+# is `trig_check --full` (34 minutes on 15 cores). Then the same for the
+# public correctly rounded functions (tools/cr_check --sample: each
+# function's hard inputs and two million random bit patterns), and the array
+# sine and cosine under every instruction-set twin this machine runs against
+# the scalar forms (tools/cr_arrays: the floats of [1, 16) and [2^-12, 2^-11)
+# with both signs, random bit patterns; `cr_arrays --full` takes every float),
+# with a control run that damages one element per array and must fail.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -17,7 +23,7 @@ mkdir -p "$dir"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-Werror \
     -DTARN_VECTOR_UTILS_BUILD_TOOLS=ON -DTARN_VECTOR_UTILS_BUILD_TESTS=OFF \
     -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF >"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
-cmake --build "$dir" -j "$(nproc)" --target trig_check >>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
+cmake --build "$dir" -j "$(nproc)" --target trig_check cr_check cr_arrays >>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
 # Progress goes to a file; the first mismatches, if any, are shown from it.
 if ! "$dir/tools/trig_check/trig_check" --sample --threads "$(nproc)" 2>"$dir/progress.txt" >"$dir/sample.txt"; then
     grep -v '^hard ' "$dir/sample.txt"
@@ -25,4 +31,22 @@ if ! "$dir/tools/trig_check/trig_check" --sample --threads "$(nproc)" 2>"$dir/pr
     exit 1
 fi
 grep -v '^hard ' "$dir/sample.txt"
+arrays="$dir/tools/cr_arrays/cr_arrays"
+for run in "--range 3f800000 417fffff" "--range 39800000 39ffffff" "--random 4000000"; do
+    # shellcheck disable=SC2086
+    "$arrays" $run --threads "$(nproc)" 2>&1 | sed "s/^/cr_arrays $run: /"
+done
+# The control: with one element of each array result changed, cr_arrays must fail.
+if "$arrays" --random 10000 --control --threads 2 >"$dir/arrays_control.txt" 2>&1; then
+    cat "$dir/arrays_control.txt"
+    echo "cr_arrays --control passed: the comparison is blind" >&2
+    exit 1
+fi
+echo "cr_arrays --control: $(grep -c MISMATCH "$dir/arrays_control.txt") mismatches shown, exit status 1, as it must"
+if ! "$dir/tools/cr_check/cr_check" --sample --threads "$(nproc)" 2>"$dir/cr_progress.txt" >"$dir/cr_sample.txt"; then
+    grep -v '^hard ' "$dir/cr_sample.txt"
+    grep MISMATCH "$dir/cr_progress.txt" || tail -c 2000 "$dir/cr_progress.txt"
+    exit 1
+fi
+grep -v '^hard ' "$dir/cr_sample.txt"
 echo "trig step passed in $(($(date +%s) - start)) s"

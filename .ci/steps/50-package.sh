@@ -70,6 +70,7 @@ for kind in static shared; do
     "$out/$kind-cxx11/cxx11_app"
     "$out/$kind-cxx11/consumer"
     for cxx in g++ clang++; do cmake -S tests/consumers/minmax_macros -B "$out/$kind-minmax-$cxx" -DCMAKE_CXX_COMPILER=$cxx -DCMAKE_PREFIX_PATH="$prefix" >/dev/null && cmake --build "$out/$kind-minmax-$cxx" -j "$jobs" >/dev/null && "$out/$kind-minmax-$cxx/minmax_macros" || exit 1; done
+    echo "--- names next to <cmath> (g++, clang++; C++11, C++17)"; bash tests/consumers/names/run.sh "$prefix" "$out/$kind-names"
 
     echo "--- package version rules"
     cmake -S tests/consumers/version_check -B "$out/$kind-version" -DCMAKE_PREFIX_PATH="$prefix" \

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+// AVX2 twin (256-bit registers, no FMA) of the array sine and cosine: four
+// double lanes per register, each doing the scalar fast path's operations of
+// src/trig.cpp in its order (the same roundings, so the same double), then
+// the same rounding test. Lanes the test cannot decide, and inputs outside
+// the fast path (|x| >= 2^21, inf, NaN), go to the scalar function; below
+// 2^-12 the results are x and 1, as there. Compiled with a target attribute
+// into every x86-64 build and chosen at run time (isa.h).
+//
+// The loop is software-pipelined: the reduction and table lookup of one block
+// of eight run next to the polynomial, test and store of the block before.
+// The fast path is one long chain of dependent operations (about 50 cycles),
+// and the core's float schedulers, not its ports, limited how many blocks
+// overlapped; with the two halves of the chain in separate iterations fewer
+// operations wait at a time.
+#ifndef TARN_VECTOR_UTILS_CR_SINCOS_AVX2_H
+#define TARN_VECTOR_UTILS_CR_SINCOS_AVX2_H
+
+#include <immintrin.h>
+
+#include "cr_sincos_common.h"
+
+#define TARN_CR_AVX2 __attribute__((target("avx2")))
+
+namespace tarn {
+namespace crsc {
+namespace avx2 {
+namespace {
+
+// Four lanes after the reduction: the phase phi, w = phi^2 and the table
+// entries (T, A) = (S, Ca) for the sine and (C, -Sa) for the cosine.
+struct Reduced4 {
+    __m256d phi, w, sT, sA, cT, cA;
+};
+
+// A block of eight after the reduction, and its inputs.
+struct Reduced8 {
+    __m256 xf;
+    Reduced4 lo, hi;
+    unsigned tiny, huge;  // lane bits
+};
+
+// x 32/pi = k + phi as in trig.cpp (big: the lanes with |x| >= 16, 64-bit
+// masks), and the table row {S, C, Ca, -Sa} of j = k mod 64, k in the low
+// bits of the shifted sum (any lane gives an index in range, NaN included).
+template <int W>
+TARN_CR_AVX2 inline void reduce4(__m128 xf, __m256d big, bool anyBig, Reduced4* r) {
+    __m256d const x = _mm256_cvtps_pd(xf);
+    __m256d const t = _mm256_mul_pd(x, _mm256_set1_pd(kPhaseHi));
+    __m256d const shifted = _mm256_add_pd(t, _mm256_set1_pd(kShifter));
+    __m256d const kd = _mm256_sub_pd(shifted, _mm256_set1_pd(kShifter));
+    __m256d const f = _mm256_sub_pd(t, kd);
+    __m256d phi = _mm256_add_pd(f, _mm256_mul_pd(x, _mm256_set1_pd(kPhaseLo2)));
+    if (anyBig) {
+        __m256d const wide = _mm256_add_pd(_mm256_add_pd(f, _mm256_mul_pd(x, _mm256_set1_pd(kPhaseMid))),
+                                           _mm256_mul_pd(x, _mm256_set1_pd(kPhaseLo)));
+        phi = _mm256_blendv_pd(phi, wide, big);
+    }
+    alignas(32) std::uint64_t kb[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kb), _mm256_castpd_si256(shifted));
+    __m256d const r0 = _mm256_load_pd(kSinCosTable[kb[0] & 63u]);
+    __m256d const r1 = _mm256_load_pd(kSinCosTable[kb[1] & 63u]);
+    __m256d const r2 = _mm256_load_pd(kSinCosTable[kb[2] & 63u]);
+    __m256d const r3 = _mm256_load_pd(kSinCosTable[kb[3] & 63u]);
+    r->phi = phi;
+    r->w = _mm256_mul_pd(phi, phi);
+    if (W & kSin) {
+        __m256d const a01 = _mm256_unpacklo_pd(r0, r1), a23 = _mm256_unpacklo_pd(r2, r3);
+        r->sT = _mm256_permute2f128_pd(a01, a23, 0x20);
+        r->sA = _mm256_permute2f128_pd(a01, a23, 0x31);
+    }
+    if (W & kCos) {
+        __m256d const a01 = _mm256_unpackhi_pd(r0, r1), a23 = _mm256_unpackhi_pd(r2, r3);
+        r->cT = _mm256_permute2f128_pd(a01, a23, 0x20);
+        r->cA = _mm256_permute2f128_pd(a01, a23, 0x31);
+    }
+}
+
+// The rounding test of trig.cpp: lanes (all ones) that pass.
+TARN_CR_AVX2 inline __m256i passes(__m256d v) {
+    __m256i const b = _mm256_and_si256(_mm256_add_epi64(_mm256_castpd_si256(v), _mm256_set1_epi64x(kTestAdd)),
+                                       _mm256_set1_epi64x(kTestMask));
+    return _mm256_cmpgt_epi64(b, _mm256_set1_epi64x(kTestMin));
+}
+
+// value = (T + A phi) + ((A phi w) qs + (T w) qc) for the sine and the
+// cosine W asks for; returns the lanes (bits 0..3) that failed the phase test
+// (|phi| < 2^-16, that is w < 2^-32 exactly) or the rounding test.
+template <int W>
+TARN_CR_AVX2 inline unsigned finish4(Reduced4 const& r, __m256d* sOut, __m256d* cOut) {
+    __m256d const w = r.w;
+    __m256d const w2 = _mm256_mul_pd(w, w);
+    __m256d const qs =
+        _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(kSinPhase[0]), _mm256_mul_pd(w, _mm256_set1_pd(kSinPhase[1]))),
+                      _mm256_mul_pd(w2, _mm256_set1_pd(kSinPhase[2])));
+    __m256d const qc =
+        _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(kCosPhase[0]), _mm256_mul_pd(w, _mm256_set1_pd(kCosPhase[1]))),
+                      _mm256_mul_pd(w2, _mm256_set1_pd(kCosPhase[2])));
+    __m256i good = _mm256_castpd_si256(_mm256_cmp_pd(w, _mm256_set1_pd(0x1p-32), _CMP_GE_OQ));
+    if (W & kSin) {
+        __m256d const aPhi = _mm256_mul_pd(r.sA, r.phi);
+        __m256d const v = _mm256_add_pd(_mm256_add_pd(r.sT, aPhi), _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(aPhi, w), qs),
+                                                                                 _mm256_mul_pd(_mm256_mul_pd(r.sT, w), qc)));
+        good = _mm256_and_si256(good, passes(v));
+        *sOut = v;
+    }
+    if (W & kCos) {
+        __m256d const aPhi = _mm256_mul_pd(r.cA, r.phi);
+        __m256d const v = _mm256_add_pd(_mm256_add_pd(r.cT, aPhi), _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(aPhi, w), qs),
+                                                                                 _mm256_mul_pd(_mm256_mul_pd(r.cT, w), qc)));
+        good = _mm256_and_si256(good, passes(v));
+        *cOut = v;
+    }
+    return ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(good))) & 15u;
+}
+
+// The first half of a block of eight: classification and reduction.
+template <int W>
+TARN_CR_AVX2 inline void reduce8(float const* in, Reduced8* b) {
+    __m256 const xf = _mm256_loadu_ps(in);
+    __m256i const ax = _mm256_and_si256(_mm256_castps_si256(xf), _mm256_set1_epi32(0x7fffffff));
+    __m256i const tiny = _mm256_cmpgt_epi32(_mm256_set1_epi32(kTinyBits), ax);
+    __m256i const huge = _mm256_cmpgt_epi32(ax, _mm256_set1_epi32(kHugeBits - 1));
+    __m256i const big = _mm256_cmpgt_epi32(ax, _mm256_set1_epi32(kBigBits - 1));
+    bool const anyBig = !_mm256_testz_si256(big, big);
+    __m256d const bigLo = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(big)));
+    __m256d const bigHi = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(big, 1)));
+    b->xf = xf;
+    b->tiny = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(tiny)));
+    b->huge = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(huge)));
+    reduce4<W>(_mm256_castps256_ps128(xf), bigLo, anyBig, &b->lo);
+    reduce4<W>(_mm256_extractf128_ps(xf, 1), bigHi, anyBig, &b->hi);
+}
+
+// The second half: polynomial, test, store s[0..7] and/or c[0..7], and the
+// lanes the scalar function decides.
+template <int W>
+TARN_CR_AVX2 inline void finish8(Reduced8 const& b, float* s, float* c) {
+    __m256d sLo, cLo, sHi, cHi;
+    unsigned const badLo = finish4<W>(b.lo, &sLo, &cLo);
+    unsigned const badHi = finish4<W>(b.hi, &sHi, &cHi);
+    unsigned const bad = (badLo | (badHi << 4) | b.huge) & ~b.tiny;
+    __m256 const tiny = _mm256_castsi256_ps(
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(kTinyBits),
+                           _mm256_and_si256(_mm256_castps_si256(b.xf), _mm256_set1_epi32(0x7fffffff))));
+    if (W & kSin) {
+        __m256 const v = _mm256_set_m128(_mm256_cvtpd_ps(sHi), _mm256_cvtpd_ps(sLo));
+        _mm256_storeu_ps(s, b.tiny ? _mm256_blendv_ps(v, b.xf, tiny) : v);
+    }
+    if (W & kCos) {
+        __m256 const v = _mm256_set_m128(_mm256_cvtpd_ps(cHi), _mm256_cvtpd_ps(cLo));
+        _mm256_storeu_ps(c, b.tiny ? _mm256_blendv_ps(v, _mm256_set1_ps(1.0f), tiny) : v);
+    }
+    if (bad) {
+        alignas(32) float x[8];
+        _mm256_store_ps(x, b.xf);
+        fixLanes<W>(x, bad, s, c);
+    }
+}
+
+template <int W>
+TARN_CR_AVX2 void run(float const* in, float* s, float* c, std::size_t n) {
+    std::size_t const whole = n & ~std::size_t{7};
+    if (whole != 0) {
+        // Block i is reduced while block i - 8 is finished; the input of
+        // block i is read before the outputs of block i - 8 are written (an
+        // output may be the input array itself).
+        Reduced8 b;
+        reduce8<W>(in, &b);
+        for (std::size_t i = 8; i < whole; i += 8) {
+            Reduced8 next;
+            reduce8<W>(in + i, &next);
+            finish8<W>(b, (W & kSin) ? s + i - 8 : nullptr, (W & kCos) ? c + i - 8 : nullptr);
+            b = next;
+        }
+        finish8<W>(b, (W & kSin) ? s + whole - 8 : nullptr, (W & kCos) ? c + whole - 8 : nullptr);
+    }
+    std::size_t const rest = n - whole;
+    if (rest == 0) return;
+    // The tail through the same path, from a padded copy.
+    float x[8], ts[8], tc[8];
+    for (std::size_t k = 0; k < 8; ++k) x[k] = k < rest ? in[whole + k] : 1.0f;
+    Reduced8 b;
+    reduce8<W>(x, &b);
+    finish8<W>(b, ts, tc);
+    for (std::size_t k = 0; k < rest; ++k) {
+        if (W & kSin) s[whole + k] = ts[k];
+        if (W & kCos) c[whole + k] = tc[k];
+    }
+}
+
+}  // namespace
+}  // namespace avx2
+}  // namespace crsc
+}  // namespace tarn
+
+#endif  // TARN_VECTOR_UTILS_CR_SINCOS_AVX2_H
