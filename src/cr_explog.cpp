@@ -145,23 +145,23 @@ float roundToFloatLow(DD v) {
 }
 
 // ------------------------------------------------------------------- exp
-// Accurate path, for -104 <= x <= 89: the phase x 64/ln2 = k + phi in
-// double-double (64/ln2 to 135 bits, x times its first part exact),
-// r = phi ln2/64, |r| <= ln2/128 (1 + 2^-40), e^r by its Taylor series to
-// degree 11 (truncation below 2^-118), times 2^(j/64) from the table and 2^m
-// (k = 64 m + j) exactly: relative error below 2^-100.
+// Accurate path, for -104 <= x <= 89: the phase x 128/ln2 = k + phi in
+// double-double (128/ln2 to 135 bits, x times its first part exact),
+// r = phi ln2/128, |r| <= ln2/256 (1 + 2^-16), e^r by its Taylor series to
+// degree 11 (truncation below 2^-125), times 2^(j/128) from the table and
+// 2^m (k = 128 m + j) exactly: relative error below 2^-100.
 [[gnu::noinline]] float expAccurate(float xf) {
     double const x = xf;
     double const t = x * kExpPhaseHi;
     double const shifted = t + kShifter;
     double const kd = shifted - kShifter;
     std::uint64_t const kb = bitsOf(shifted);
-    int const j = static_cast<int>(kb & 63u);
-    // k - j = 64 m, so m is exact division.
-    int const m = (static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(kb))) - j) / 64;
+    int const j = static_cast<int>(kb & 127u);
+    // k - j = 128 m: an exact division.
+    int const m = (static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(kb))) - j) / 128;
     DD phi = add(DD{t - kd, 0.0}, twoProd(x, kExpPhaseMid));
     phi = add(phi, DD{x * kExpPhaseLo, 0.0});
-    DD const r = mul(phi, DD{kLn2Over64Hi, kLn2Over64Lo});
+    DD const r = mul(phi, DD{kLn2OverNHi, kLn2OverNLo});
     DD p = dd(kInvFactorial[11]);
     for (int n = 10; n >= 0; --n) p = add(mul(p, r), dd(kInvFactorial[n]));
     DD v = mul(dd(kExp2Table[j]), p);
@@ -174,43 +174,40 @@ float roundToFloatLow(DD v) {
 // Fast path's end for a result below 2^-126 (x < -87.33): the subnormal
 // floats are 2^-149 apart, as are the floats of [2^-126, 2^-125), so the
 // float nearest to y + 2^-126, less 2^-126 (exact), is the float nearest to
-// y. The sum has its own units of 2^-178; y's error (below 26.2 2^-53 y,
-// under 13.1 of them) and the rounding of the sum stay below 14 of them.
+// y. The sum has its own units of 2^-178; y's error (below 2890 2^-53 y,
+// under 1445 of them) and the rounding of the sum stay below 1446 of them.
 [[gnu::noinline]] float expLow(float xf, double y) {
     double const z = y + kMinNormal;
-    if (!roundsSafely<64>(z)) return expAccurate(xf);
+    if (!roundsSafely<4096>(z)) return expAccurate(xf);
     return static_cast<float>(static_cast<double>(static_cast<float>(z)) - kMinNormal);
 }
 
-// Fast path: x = 2^k 2^(j/64) 2^(phi/64), with x 64/ln2 = t + x mid + x lo
-// (64/ln2 split into 29 bits, so that t is exact, and the rest), k j the
-// integer nearest t and phi = (t - kj) + x mid, |phi| <= 1/2 + 2^-40;
-// phi's error (the rounding of x mid and of the sum, x lo left out) is below
-// 2^-53.9, 2^-60.4 relative in the result. 2^(phi/64) by the polynomial
-// (2^-48.5 relative, coefficients as rounded) evaluated with errors below
-// 1.1 2^-53 (its value within 1 +- 0.004), the table entry 2^-53, the last
-// product 2^-53: in all below 26.2 2^-53 relative, that is 26.2 units in the
-// last place of the double; the rounding test allows 64. A result below
-// 2^-126 (only with x < -87) goes to expLow, one at or above 2^128 rounds to
-// infinity as it should (its midpoint with FLT_MAX is tested like any other).
+// Fast path: x = 2^m 2^(j/128) 2^(phi/128) with t = x c, c = 128/ln2 rounded,
+// k = 128 m + j the integer nearest t and phi = t - k (exact), |phi| <= 1/2.
+// t is within 2^-52 |t| < 2^-38 of x 128/ln2 (|x| < 87): 2^-45.5 relative in
+// the result. 2^(phi/128) by the polynomial (2^-41.6 relative, coefficients
+// as rounded) evaluated with errors below 1.1 2^-53 (its value within
+// 1 +- 0.003), the table entry 2^-53, the last product 2^-53: in all below
+// 2890 2^-53 relative, that is 2890 units in the last place of the double;
+// the rounding test allows 4096 (about one input in 2^16 takes the accurate
+// path). A result below 2^-126 (only with x < -87) goes to expLow; one at or
+// above 2^128 rounds to infinity as it should (its midpoint with FLT_MAX is
+// tested like any other).
 template <bool kLow>
 inline float expFast(float xf) {
     double const x = xf;
-    double const t = x * kExpPhaseHi;
+    double const t = x * kExpPhase;
     double const shifted = t + kShifter;
-    double const kd = shifted - kShifter;
-    double const phi = (t - kd) + x * kExpPhaseMid;
+    double const phi = t - (shifted - kShifter);
     std::uint64_t const kb = bitsOf(shifted);
-    std::uint64_t const j = kb & 63u;
-    // kb = 0x4338000000000000 + k (two's complement), so (kb - j) << 46 is
-    // m << 52 (k = 64 m + j) modulo 2^64: the exponent of 2^m added to the
-    // table entry's bits.
-    double const s = doubleOf(bitsOf(kExp2Table[j][0]) + ((kb - j) << 46));
-    double const phi2 = phi * phi;
-    double const p = (kExpPoly[0] + kExpPoly[1] * phi) + phi2 * ((kExpPoly[2] + kExpPoly[3] * phi) + phi2 * kExpPoly[4]);
+    std::uint64_t const j = kb & 127u;
+    // kb = 0x4338000000000000 + k (two's complement), so (kb - j) << 45 is
+    // m << 52 modulo 2^64: the exponent of 2^m added to the table entry's.
+    double const s = doubleOf(bitsOf(kExp2Table[j][0]) + ((kb - j) << 45));
+    double const p = (kExpPoly[0] + kExpPoly[1] * phi) + (phi * phi) * (kExpPoly[2] + kExpPoly[3] * phi);
     double const y = s * p;
     if (kLow && y < kMinNormal) return expLow(xf, y);
-    if (!roundsSafely<64>(y)) return expAccurate(xf);
+    if (!roundsSafely<4096>(y)) return expAccurate(xf);
     return static_cast<float>(y);
 }
 

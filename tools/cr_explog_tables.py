@@ -40,31 +40,33 @@ w("")
 
 # ------------------------------------------------------------------ exp
 ln2 = mp.log(2)
-w("// 2^(j/64), j = 0..63.")
-w("alignas(64) constexpr double kExp2Table[64][2] = {")
-for j in range(64):
-    w("    {%s, %s}," % hilo(mp.mpf(2) ** (mp.mpf(j) / 64)))
+N = 128
+w("// 2^(j/%d), j = 0..%d." % (N, N - 1))
+w("alignas(64) constexpr double kExp2Table[%d][2] = {" % N)
+for j in range(N):
+    w("    {%s, %s}," % hilo(mp.mpf(2) ** (mp.mpf(j) / N)))
 w("};")
-c = 64 / ln2
-ch = mp.floor(c * 2 ** 22) / 2 ** 22  # 29 bits (64/ln2 < 128)
+c = N / ln2
+ch = mp.floor(c * 2 ** 21) / 2 ** 21  # 29 bits (128/ln2 < 256)
 cm = mp.mpf(float(c - ch))
-w("// 64/ln2 = kExpPhaseHi + kExpPhaseMid + kExpPhaseLo; kExpPhaseHi has 29 bits,")
-w("// so a float times it is exact.")
+w("// %d/ln2 rounded, and split as kExpPhaseHi + kExpPhaseMid + kExpPhaseLo with" % N)
+w("// kExpPhaseHi of 29 bits (a float times it is exact).")
+w("constexpr double kExpPhase = %s;" % hexd(c))
 w("constexpr double kExpPhaseHi = %s, kExpPhaseMid = %s, kExpPhaseLo = %s;" %
   (hexd(ch), hexd(cm), hexd(c - ch - cm)))
-w("// ln2/64")
-w("constexpr double kLn2Over64Hi = %s, kLn2Over64Lo = %s;" % hilo(ln2 / 64))
-# 2^(phi/64) for |phi| <= 1/2 (1 + 2^-40): Chebyshev fit of degree 4.
-PH = mp.mpf(1) / 2 * (1 + mp.mpf(2) ** -40)
-ce = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda p: mp.power(2, p / 64), [-PH, PH], 5))]
+w("// ln2/%d" % N)
+w("constexpr double kLn2OverNHi = %s, kLn2OverNLo = %s;" % hilo(ln2 / N))
+# 2^(phi/N) for |phi| <= PH: Chebyshev fit of degree 3.
+PH = mp.mpf(1) / 2 + mp.mpf(2) ** -30
+ce = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda p: mp.power(2, p / N), [-PH, PH], 4))]
 m = mp.mpf(0)
 for i in range(-4000, 4001):
     p = PH * i / 4000
-    m = max(m, abs(mp.polyval(list(reversed(ce)), p) / mp.power(2, p / 64) - 1))
+    m = max(m, abs(mp.polyval(list(reversed(ce)), p) / mp.power(2, p / N) - 1))
 note("exp fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
-w("// 2^(phi/64) ~ c0 + c1 phi + ... + c4 phi^4 (Chebyshev fit), |phi| <= 1/2 (1 + 2^-40):")
+w("// 2^(phi/%d) ~ c0 + c1 phi + c2 phi^2 + c3 phi^3 (Chebyshev fit), |phi| <= 1/2 + 2^-30:" % N)
 w("// relative error below 2^%.1f (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
-w("constexpr double kExpPoly[5] = {%s};" % ", ".join(hexd(x) for x in ce))
+w("constexpr double kExpPoly[4] = {%s};" % ", ".join(hexd(x) for x in ce))
 w("// 1/n!, n = 0..13, for the accurate path.")
 w("constexpr double kInvFactorial[14][2] = {")
 for n in range(14):
