@@ -80,11 +80,18 @@ std::vector<Function> const kFunctions = {
     {"sinCos.sin", sinOfPair, mpfr_sin, {}},
     {"sinCos.cos", cosOfPair, mpfr_cos, {}},
     {"tan", tarn::cr::tan, mpfr_tan, {}},
-    {"asin", tarn::cr::asin, mpfr_asin, {}},
-    {"acos", tarn::cr::acos, mpfr_acos, {}},
+    {"asin", tarn::cr::asin, mpfr_asin,
+     {0x327fffffu, 0x32800000u, 0x39ffffffu, 0x3a7fffffu, 0x3effffffu, 0x3f000000u, 0x3f7fffffu, 0x3f800000u,
+      0x3f800001u}},
+    {"acos", tarn::cr::acos, mpfr_acos,
+     {0x00000001u, 0x32800000u, 0x3effffffu, 0x3f000000u, 0x3f7ffffeu, 0x3f7fffffu, 0x3f800000u, 0x3f800001u}},
     {"atan", tarn::cr::atan, mpfr_atan, {}},
-    {"exp", tarn::cr::exp, mpfr_exp, {}},
-    {"log", tarn::cr::log, mpfr_log, {}},
+    {"exp", tarn::cr::exp, mpfr_exp,
+     {0x33000000u, 0x33800000u, 0x42ae0000u, 0x42aeac4fu, 0x42aeac50u, 0x42b17217u, 0x42b17218u, 0x42b20000u,
+      0x42cff1b4u, 0x42cff1b5u, 0x42d00000u}},
+    {"log", tarn::cr::log, mpfr_log,
+     {0x00000001u, 0x007fffffu, 0x00800000u, 0x022ae487u, 0x064cb44bu, 0x07c060fau, 0x0b265d7bu, 0x0dc8bba4u,
+      0x0f61ff63u, 0x3f337fffu, 0x3f338000u, 0x3f7f8000u, 0x3f7fffffu, 0x3f800000u, 0x3f800001u, 0x7f7fffffu}},
 };
 
 struct Counters {
