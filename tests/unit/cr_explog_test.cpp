@@ -53,6 +53,13 @@ constexpr Case kExp[] = {
     {0xbf800000u, 0x3ebc5ab2u},  // -1
     {0x41200000u, 0x46ac14eeu},  // 10
     {0xc1200000u, 0x383e6bceu},  // -10
+    // Within 2^-26 ulps of a midpoint.
+    {0x356ffff9u, 0x3f800008u},
+    {0x377eff81u, 0x3f800080u},
+    {0x383a3ef1u, 0x3f800175u},
+    {0x3d1a274eu, 0x3f84e8bau},
+    {0x4001b249u, 0x40f2cd14u},
+    {0x40315b33u, 0x417fa47du},
 };
 
 constexpr Case kLog[] = {
@@ -107,6 +114,14 @@ constexpr Case kAsin[] = {
     {0xbf800001u, 0x7fc00000u},
     {0x7f800000u, 0x7fc00000u},  // +-inf: NaN
     {0xff800000u, 0x7fc00000u},
+    // Within 2^-26 ulps of a midpoint.
+    {0x39e89768u, 0x39e89769u},
+    {0x3d07959cu, 0x3d079bf3u},
+    {0xbd09bf86u, 0xbd09c62du},
+    {0x3d17817cu, 0x3d178a55u},
+    {0x3de5fa1eu, 0x3de6768eu},
+    {0x3eb7f139u, 0x3ebc25fau},
+    {0xbf083a1au, 0xbf0fa5b2u},
 };
 
 constexpr Case kAcos[] = {
@@ -126,6 +141,13 @@ constexpr Case kAcos[] = {
     {0xbf800001u, 0x7fc00000u},
     {0x7f800000u, 0x7fc00000u},
     {0xff800000u, 0x7fc00000u},
+    // Within 2^-26 ulps of a midpoint.
+    {0x328885a3u, 0x3fc90fdbu},
+    {0x328885a4u, 0x3fc90fdau},
+    {0x39826222u, 0x3fc907b5u},
+    {0x3a6a490fu, 0x3fc8f292u},
+    {0x3b7d281bu, 0x3fc89147u},
+    {0x3c8a2f9bu, 0x3fc6e716u},
 };
 
 TEST(CrExpLog, Exp) { expectAll(tarn::cr::exp, kExp); }
