@@ -60,6 +60,10 @@ constexpr Case kExp[] = {
     {0x3d1a274eu, 0x3f84e8bau},
     {0x4001b249u, 0x40f2cd14u},
     {0x40315b33u, 0x417fa47du},
+    {0x4288942bu, 0x70b7a4c5u},
+    {0xbae0e25cu, 0x3f7f8fa7u},
+    {0xbbf0edf1u, 0x3f7e1fe9u},
+    {0xc16912cdu, 0x34fd331bu},
 };
 
 constexpr Case kLog[] = {
