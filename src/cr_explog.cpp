@@ -374,14 +374,15 @@ DD sqrtDD(double t) {
 }  // namespace
 
 // Fast path. |x| < 1/2: asin x = x + x t Q(t), t = x^2 exact; the term
-// x t Q is at most 0.048 |x| and within (2^-49.5 + 4 2^-53) of itself,
-// so with the last sum the error stays below 1.3 2^-53 |asin x|.
-// 1/2 <= |x| <= 1: asin|x| = pi/2 - 2 asin(s), s = sqrt(t), t = (1 - |x|)/2
-// exact; s within 2^-53 relative (2s within 2^-53 absolute), the term
-// 2 s t Q(t) <= 0.048 within 2^-53.4 absolute, pi/2 split in two parts, and
-// the two last roundings at most 2^-53 |pi/2 - 2s| <= 2^-53 1.6 and
-// 2^-53 |asin x|: with |asin x| >= pi/6, below 6 2^-53 relative, 6 units in
-// the last place of the double. The rounding test allows 32. Below 2^-26,
+// x t Q is at most 0.048 |x| and within 2^-41.5 + 4 2^-53 of itself (Q's
+// fit and its evaluation), so with the last sum the error stays below
+// 2^-45.9 + 2 2^-53 relative. 1/2 <= |x| <= 1: asin|x| = pi/2 - 2 asin(s),
+// s = sqrt(t), t = (1 - |x|)/2 exact; s within 2^-53 relative (2s within
+// 2^-53 absolute), the term 2 s t Q(t) <= 0.048 within 2^-45.9 absolute,
+// pi/2 split in two parts, and the two last roundings at most
+// 2^-53 |pi/2 - 2s| <= 2^-53 1.6 and 2^-53 |asin x|: with |asin x| >= pi/6,
+// below 2^-45 + 6 2^-53 relative. So under 270 units in the last place of
+// the double; the rounding test allows 512. Below 2^-26,
 // asin x = x (1 + x^2/6 + ...) rounds to x.
 float asin(float xf) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
@@ -404,13 +405,14 @@ float asin(float xf) {
 }
 
 // Fast path. |x| < 1/2: acos x = pi/2 - asin x = pi/2 - (x + x t Q(t)),
-// |acos x| >= pi/3: errors as for asin (x t Q within 2^-53.8 |x|), pi/2 in
-// two parts, three roundings of sums at most 2^-53 2.1 each: below
-// 4 2^-53 relative. x >= 1/2: acos x = 2 asin(s) = 2 (s + s t Q(t)), s and
-// t as for asin: below 3 2^-53 relative. x <= -1/2: acos x = pi - 2 asin(s),
-// the result at least 2 pi/3 and 2 asin(s) at most pi/3: below 4 2^-53.
-// So under 4 units in the last place of the double; the rounding test
-// allows 32. (acos x >= 2^-11.5 for every float x < 1; acos 1 = +0.)
+// at least pi/3: x t Q <= 0.024 within 2^-46.9 (as for asin), pi/2 in two
+// parts, three roundings of sums at most 2^-53 2.1 each: below
+// 2^-47 + 4 2^-53 relative. x >= 1/2: acos x = 2 asin(s) = 2 (s + s t Q(t)),
+// s and t as for asin: below 2^-45.9 + 3 2^-53 relative. x <= -1/2:
+// acos x = pi - 2 asin(s), the result at least 2 pi/3 and 2 asin(s) at most
+// pi/3: below 2^-47 + 4 2^-53. So under 145 units in the last place of the
+// double; the rounding test allows 512. (acos x >= 2^-11.5 for every float
+// x < 1; acos 1 = +0.)
 float acos(float xf) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
     double const x = xf;
