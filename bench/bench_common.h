@@ -114,6 +114,7 @@ void registerCglm(std::vector<Case>& cases);
 void registerTrig(std::vector<Case>& cases);  // sine-cosine and cotangent, against the C library
 void registerQuat(std::vector<Case>& cases);  // quaternions: this library, GLM and cglm
 void registerCrSinCos(std::vector<Case>& cases);  // tarn::cr sine and cosine, scalar and arrays
+void registerCrExpLog(std::vector<Case>& cases);  // tarn::cr exp, log, asin, acos against the C library
 
 }  // namespace bench
 
