@@ -25,6 +25,7 @@
 #define TARN_TEST_OPERATIONS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -296,6 +297,29 @@ inline Inputs angles() {
     float const negZero = fromBits(0x80000000u);
     return {{0.0f}, {negZero}, {3.14159274f}, {1.57079637f}, {0.1f}, {0.4f}, {-0.4f}, {1e30f},
             {fromBits(1)}, {fromBits(0x7f800000u)}, {fromBits(0x7fc00000u)}};
+}
+// One-argument functions: signed zeros, the smallest subnormal, the
+// boundaries where results overflow, underflow or turn NaN, the edges of
+// the domains, and ordinary values.
+inline Inputs functionInputs() {
+    Inputs v;
+    for (std::uint32_t b : {0x00000000u, 0x00000001u, 0x00800000u, 0x33800000u, 0x39800000u, 0x3dcccccdu,
+                            0x3f000000u, 0x3f7fffffu, 0x3f800000u, 0x3f800001u, 0x3fc90fdbu, 0x40490fdbu,
+                            0x40c90fdbu, 0x42b17217u, 0x42b17218u, 0x42cff1b5u, 0x42d00000u, 0x4b000000u,
+                            0x5d000000u, 0x7f7fffffu, 0x7f800000u, 0x7fc00000u}) {
+        v.push_back({fromBits(b)});
+        v.push_back({fromBits(b | 0x80000000u)});
+    }
+    return v;
+}
+// atan2(y, x): Annex F's signed zeros and infinities, the axes, and
+// quadrants.
+inline Inputs atan2Inputs() {
+    Inputs v;
+    float const z = 0.0f, nz = fromBits(0x80000000u), inf = fromBits(0x7f800000u), nan = fromBits(0x7fc00000u);
+    for (float y : {z, nz, 1.0f, -1.0f, inf, -inf, nan, 3e-45f, 1e30f})
+        for (float x : {z, nz, 1.0f, -1.0f, inf, -inf, nan, 2.5f, -1e-30f}) v.push_back({y, x});
+    return v;
 }
 inline Inputs perspectives() {  // fovy, aspect, near, far
     return {{30.0f, 1.5f, 1.0f, 200.0f}, {60.0f, 1.77777779f, 0.1f, 100.0f},
@@ -580,6 +604,41 @@ inline std::vector<Operation> makeOperations() {
                  put(o, m);
              },
              rotations);
+
+    // The correctly rounded functions (tarn::cr); they read no mode.
+    addEntry(t, "cr_sin", "f", "f", false, true, [](float const* i, float* o) { o[0] = cr::sin(i[0]); },
+             functionInputs);
+    addEntry(t, "cr_cos", "f", "f", false, true, [](float const* i, float* o) { o[0] = cr::cos(i[0]); },
+             functionInputs);
+    addEntry(t, "cr_sinCos", "f", "ff", false, true,
+             [](float const* i, float* o) { cr::sinCos(i[0], &o[0], &o[1]); }, functionInputs);
+    addEntry(t, "cr_tan", "f", "f", false, true, [](float const* i, float* o) { o[0] = cr::tan(i[0]); },
+             functionInputs);
+    addEntry(t, "cr_asin", "f", "f", false, true, [](float const* i, float* o) { o[0] = cr::asin(i[0]); },
+             functionInputs);
+    addEntry(t, "cr_acos", "f", "f", false, true, [](float const* i, float* o) { o[0] = cr::acos(i[0]); },
+             functionInputs);
+    addEntry(t, "cr_atan", "f", "f", false, true, [](float const* i, float* o) { o[0] = cr::atan(i[0]); },
+             functionInputs);
+    addEntry(t, "cr_atan2", "ff", "f", false, true,
+             [](float const* i, float* o) { o[0] = cr::atan2(i[0], i[1]); }, atan2Inputs);
+    addEntry(t, "cr_exp", "f", "f", false, true, [](float const* i, float* o) { o[0] = cr::exp(i[0]); },
+             functionInputs);
+    addEntry(t, "cr_log", "f", "f", false, true, [](float const* i, float* o) { o[0] = cr::log(i[0]); },
+             functionInputs);
+    // The array forms on 13 inputs (a tail after every vector width), out of
+    // place and in place.
+    addEntry(t, "cr_sin_array_13", std::string(13, 'f'), std::string(13, 'f'), false, true,
+             [](float const* i, float* o) { cr::sin(i, o, 13); });
+    addEntry(t, "cr_cos_array_13", std::string(13, 'f'), std::string(13, 'f'), false, true,
+             [](float const* i, float* o) { cr::cos(i, o, 13); });
+    addEntry(t, "cr_sinCos_array_13", std::string(13, 'f'), std::string(26, 'f'), false, true,
+             [](float const* i, float* o) { cr::sinCos(i, o, o + 13, 13); });
+    addEntry(t, "cr_sin_array_13_in_place", std::string(13, 'f'), std::string(13, 'f'), false, true,
+             [](float const* i, float* o) {
+                 std::memcpy(o, i, 13 * sizeof(float));
+                 cr::sin(o, o, 13);
+             });
 
     addBatches<0>(t);
     addBatches<1>(t);
