@@ -17,7 +17,8 @@
 //                                                     "<i> <input bits> : <result bits>"
 //   tarn_vector_utils_digest --paths                  the instruction-set paths here
 //
-// Inputs. The angle builders and perspective (kAngleOperand) get their angle
+// Inputs. The angle builders, perspective and the one-argument functions of
+// tarn::cr (kAngleOperand) get their angle
 // from: the table's fixed inputs, the inputs closest to a rounding boundary of
 // the sine, cosine and perspective cotangent (kHard, as in tools/trig_check),
 // the inputs on which glibc's x86-64 FMA and baseline sinf/cosf differ
@@ -70,6 +71,9 @@ struct AngleOperand {
 };
 constexpr AngleOperand kAngleOperand[] = {
     {"Rx", 0}, {"Ry", 0}, {"Rz", 0}, {"arbRotate", 3}, {"perspective", 0},
+    // The correctly rounded functions: the same dense and hard inputs.
+    {"cr_sin", 0}, {"cr_cos", 0}, {"cr_sinCos", 0}, {"cr_tan", 0}, {"cr_asin", 0}, {"cr_acos", 0},
+    {"cr_atan", 0}, {"cr_atan2", 0}, {"cr_exp", 0}, {"cr_log", 0},
 };
 
 // The inputs of tools/trig_check's kHard table: those of the exhaustive run

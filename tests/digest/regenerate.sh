@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Writes tests/digest/expected.txt, the hashes every target's digest must
 # give. Only on x86-64, and only after tools/trig_check has compared the
-# sine, cosine and perspective cotangent with MPFR on its sample (every
+# sine, cosine and perspective cotangent, and tools/cr_check the functions of
+# tarn::cr, with MPFR on their samples (every
 # input of the exhaustive run close to a rounding boundary, plus random ones)
 # and found nothing wrong; and only if every instruction-set path here gives
 # the same digest. Needs g++, cmake, libgtest-dev and libmpfr-dev.
@@ -29,7 +30,7 @@ jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DTARN_VECTOR_UTILS_BUILD_TOOLS=ON \
     -DTARN_VECTOR_UTILS_SYSTEM_LIBM=OFF -DTARN_VECTOR_UTILS_TEST_FAULT= >"$dir/build.log" 2>&1 ||
     { cat "$dir/build.log"; exit 1; }
-cmake --build "$dir" -j "$jobs" --target trig_check tarn_vector_utils_digest >>"$dir/build.log" 2>&1 ||
+cmake --build "$dir" -j "$jobs" --target trig_check cr_check tarn_vector_utils_digest >>"$dir/build.log" 2>&1 ||
     { tail -n 40 "$dir/build.log"; exit 1; }
 
 echo "trig_check --sample (against MPFR) ..."
@@ -40,6 +41,15 @@ if ! "$dir/tools/trig_check/trig_check" --sample --threads "$jobs" >"$dir/sample
     exit 1
 fi
 grep -v '^hard ' "$dir/sample.txt"
+
+echo "cr_check --sample (the tarn::cr functions against MPFR) ..."
+if ! "$dir/tools/cr_check/cr_check" --sample --threads "$jobs" >"$dir/cr_sample.txt" 2>"$dir/cr_progress.txt"; then
+    grep -v '^hard ' "$dir/cr_sample.txt" || true
+    grep MISMATCH "$dir/cr_progress.txt" | head -n 20 || true
+    echo "regenerate.sh: cr_check --sample failed; expected.txt left as it is" >&2
+    exit 1
+fi
+grep -v '^hard ' "$dir/cr_sample.txt"
 
 digest=$dir/tests/digest/tarn_vector_utils_digest
 "$digest" >"$dir/digest.txt"
