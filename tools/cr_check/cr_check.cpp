@@ -79,10 +79,17 @@ std::vector<Function> const kFunctions = {
     {"cos", tarn::cr::cos, mpfr_cos, {}},
     {"sinCos.sin", sinOfPair, mpfr_sin, {}},
     {"sinCos.cos", cosOfPair, mpfr_cos, {}},
-    {"tan", tarn::cr::tan, mpfr_tan, {}},
+    // tan: the hard inputs of the full run, then the path boundaries (2^-12,
+    // 16, 2^21) and arguments nearest pi/4, pi/2 and pi.
+    {"tan", tarn::cr::tan, mpfr_tan,
+     {0x39b89ba2u, 0x3e19205eu, 0x408174ddu, 0x397fffffu, 0x39800000u, 0x417fffffu, 0x41800000u, 0x49ffffffu,
+      0x4a000000u, 0x3f490fdbu, 0x3fc90fdbu, 0x40490fdbu}},
     {"asin", tarn::cr::asin, mpfr_asin, {}},
     {"acos", tarn::cr::acos, mpfr_acos, {}},
-    {"atan", tarn::cr::atan, mpfr_atan, {}},
+    // atan: the hard inputs of the full run, then the ends of the table
+    // (2^-12 and 2^26).
+    {"atan", tarn::cr::atan, mpfr_atan,
+     {0x3a27ba3bu, 0x3aac434bu, 0x3ad637fau, 0x3b7c1bc9u, 0x397fffffu, 0x39800000u, 0x4c7fffffu, 0x4c800000u}},
     {"exp", tarn::cr::exp, mpfr_exp, {}},
     {"log", tarn::cr::log, mpfr_log, {}},
 };
