@@ -112,6 +112,7 @@ void registerGlm(std::vector<Case>& cases);
 void registerEigen(std::vector<Case>& cases);
 void registerCglm(std::vector<Case>& cases);
 void registerTrig(std::vector<Case>& cases);  // sine-cosine and cotangent, against the C library
+void registerCrAtan(std::vector<Case>& cases);  // tarn::cr::tan, atan, atan2 against the C library
 
 }  // namespace bench
 

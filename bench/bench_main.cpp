@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     bench::registerEigen(cases);
     bench::registerCglm(cases);
     bench::registerTrig(cases);
+    bench::registerCrAtan(cases);
 
     char const* const order[] = {"mat4_mul",     "mat4_inverse",  "mat4_mul_vec4",
                                  "mat3_mul",     "mat3_inverse",  "mat3_mul_vec3",
