@@ -359,7 +359,10 @@ constexpr double kOctantB[4] = {0.0, kPiOver2Hi, kPiHi, kPiOver2Hi};
 constexpr double kOctantS[4] = {1.0, -1.0, -1.0, 1.0};
 
 // Accurate path: z = min / max to 2^-104 as a double-double, atan z by atanDD,
-// and B + S atan z with B in double-double: about 2^-100 relative.
+// and B + S atan z with B in double-double: about 2^-100 relative. Unlike
+// tan and atan, whose every argument has been checked, the 2^64 pairs cannot
+// all be: that no pair lies closer than that to a float midpoint is checked
+// on lines and families of pairs (tools/cr_check/atan2_check.cpp), not proven.
 [[gnu::noinline]] float atan2Accurate(double ay, double ax, int octant, bool negative) {
     DD const a = atanDD((octant & 1) ? quotient(ax, ay) : quotient(ay, ax));
     DD r = a;
