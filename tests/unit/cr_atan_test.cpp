@@ -52,6 +52,8 @@ constexpr OneCase kAtan[] = {
     {0x3aac434bu, 0x3aac4344u},
     {0x3ad637fau, 0x3ad637eeu},
     {0x3b7c1bc9u, 0x3b7c1b78u},
+    {0x3d8d6b23u, 0x3d8d31c3u},  // 2.5e-10 ulp from one
+    {0x4c700517u, 0x3fc90fdau},  // near 2^26, just below pi/2
 };
 
 constexpr OneCase kTan[] = {
@@ -70,10 +72,12 @@ constexpr OneCase kTan[] = {
     {0x4a000000u, 0x3f4c57dfu},
     {0x5922aa80u, 0xbfcab514u},  // 2.86165081e+15
     {0x7f7fffffu, 0xbf1c9ecau},  // FLT_MAX
-    // Among the arguments closest to a float midpoint (under 2^-26 ulp).
+    // Among the arguments closest to a float midpoint (under 2^-26 ulp from one).
     {0x39b89ba2u, 0x39b89ba2u},
     {0x3e19205eu, 0x3e1a4733u},
     {0x408174ddu, 0x3fa29b31u},
+    {0x5d5873aeu, 0x3ea6bfedu},  // huge arguments (the exact reduction)
+    {0x5ffd33a4u, 0x3fd06c8cu},  // 5.3e-10 ulp from one
 };
 
 TEST(CrAtan, TableOfArgumentsBothSigns) {

@@ -106,7 +106,9 @@ struct Rng {
         s ^= s << 17;
         return static_cast<std::uint32_t>(s >> 16);
     }
-    std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>((static_cast<std::uint64_t>(next()) * n) >> 32); }
+    std::uint32_t below(std::uint32_t n) {
+        return static_cast<std::uint32_t>((static_cast<std::uint64_t>(next()) * n) >> 32);
+    }
 };
 
 std::uint32_t withExponent(std::uint32_t bits, std::uint32_t e) { return (bits & 0x807fffffu) | (e << 23); }

@@ -82,14 +82,18 @@ std::vector<Function> const kFunctions = {
     // tan: the hard inputs of the full run, then the path boundaries (2^-12,
     // 16, 2^21) and arguments nearest pi/4, pi/2 and pi.
     {"tan", tarn::cr::tan, mpfr_tan,
-     {0x39b89ba2u, 0x3e19205eu, 0x408174ddu, 0x397fffffu, 0x39800000u, 0x417fffffu, 0x41800000u, 0x49ffffffu,
+     {0x39b89ba2u, 0x3e19205eu, 0x408174ddu, 0x40e67f59u, 0x43b055d2u, 0x451e0885u, 0x453c5846u, 0x48652066u,
+      0x4872b9fau, 0x490b32dfu, 0x4ece8446u, 0x575852f8u, 0x5d5873aeu, 0x5dc574a6u, 0x5ffd33a4u, 0x613d28d9u,
+      0x68058f5du, 0x6a70270cu, 0x397fffffu, 0x39800000u, 0x417fffffu, 0x41800000u, 0x49ffffffu,
       0x4a000000u, 0x3f490fdbu, 0x3fc90fdbu, 0x40490fdbu}},
     {"asin", tarn::cr::asin, mpfr_asin, {}},
     {"acos", tarn::cr::acos, mpfr_acos, {}},
     // atan: the hard inputs of the full run, then the ends of the table
     // (2^-12 and 2^26).
     {"atan", tarn::cr::atan, mpfr_atan,
-     {0x3a27ba3bu, 0x3aac434bu, 0x3ad637fau, 0x3b7c1bc9u, 0x397fffffu, 0x39800000u, 0x4c7fffffu, 0x4c800000u}},
+     {0x3a27ba3bu, 0x3aac434bu, 0x3ad637fau, 0x3b7c1bc9u, 0x3d8d6b23u, 0x3e242361u, 0x3ee06db1u, 0x40357f1du,
+      0x48b90f72u, 0x4a2367a3u, 0x4c700516u, 0x4c700517u, 0x4c700518u, 0x4c700519u, 0x397fffffu, 0x39800000u,
+      0x4c7fffffu, 0x4c800000u}},
     {"exp", tarn::cr::exp, mpfr_exp, {}},
     {"log", tarn::cr::log, mpfr_log, {}},
 };
