@@ -115,6 +115,7 @@ void registerTrig(std::vector<Case>& cases);  // sine-cosine and cotangent, agai
 void registerQuat(std::vector<Case>& cases);  // quaternions: this library, GLM and cglm
 void registerCrSinCos(std::vector<Case>& cases);  // tarn::cr sine and cosine, scalar and arrays
 void registerCrExpLog(std::vector<Case>& cases);  // tarn::cr exp, log, asin, acos against the C library
+void registerCrAtan(std::vector<Case>& cases);  // tarn::cr::tan, atan, atan2 against the C library
 
 }  // namespace bench
 

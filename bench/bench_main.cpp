@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     bench::registerQuat(cases);
     bench::registerCrSinCos(cases);
     bench::registerCrExpLog(cases);
+    bench::registerCrAtan(cases);
 
     char const* const order[] = {"mat4_mul",     "mat4_inverse",  "mat4_mul_vec4",
                                  "mat3_mul",     "mat3_inverse",  "mat3_mul_vec3",
