@@ -167,7 +167,7 @@ int angleOperand(Operation const& op) {
 // each, one after another: the fixed ones first. Bits, not floats: a float
 // passed by value may lose a signalling NaN's bit on its way (through the
 // x87 stack of 32-bit x86).
-std::vector<u32> inputsOf(Operation const& op, std::size_t opIndex) {
+std::vector<u32> inputsOf(Operation const& op) {
     std::size_t const nIn = static_cast<std::size_t>(op.nIn);
     std::vector<u32> in;
     tarn_test::Inputs const fixed = op.fixedInputs();
@@ -177,7 +177,11 @@ std::vector<u32> inputsOf(Operation const& op, std::size_t opIndex) {
         in.resize(at + nIn);
         if (nIn) std::memcpy(in.data() + at, f.data(), nIn * sizeof(float));
     }
-    Rng r(0x916e57 + opIndex);
+    // Seeded by the operation's name, so that an operation added to the
+    // table leaves every other operation's inputs as they were.
+    u64 seed = 0x916e57;
+    for (char c : op.name) seed = seed * 131 + static_cast<unsigned char>(c);
+    Rng r(seed);
     int const angle = angleOperand(op);
     std::vector<u32> x(nIn + 1);
     if (angle >= 0) {
@@ -285,7 +289,7 @@ int main(int argc, char** argv) {
             char const* mode = cm ? "cm" : "rm";
             if (dump && dumpMode != mode) continue;
             tarn::setAutomaticTranspose(cm);
-            std::vector<u32> const in = inputsOf(op, k);
+            std::vector<u32> const in = inputsOf(op);
             std::size_t const count = nIn ? in.size() / nIn : kMixInputs;
             std::vector<float> x(nIn + 1), out(nOut + 1);
             for (std::size_t b = 0, first = 0; first < count; ++b, first += block) {
