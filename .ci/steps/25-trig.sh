@@ -14,8 +14,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends g++ cmake make libmpfr-dev libgmp-dev >/dev/null
+. .ci/lib.sh
+ci_install g++ cmake make libmpfr-dev libgmp-dev
 
 start=$(date +%s)
 dir=build-ci/trig
@@ -23,7 +23,7 @@ mkdir -p "$dir"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-Werror \
     -DTARN_VECTOR_UTILS_BUILD_TOOLS=ON -DTARN_VECTOR_UTILS_BUILD_TESTS=OFF \
     -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF >"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
-cmake --build "$dir" -j "$(nproc)" --target trig_check cr_check cr_arrays >>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
+cmake --build "$dir" -j "$(nproc)" --target trig_check cr_check cr_arrays atan2_check >>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
 # Progress goes to a file; the first mismatches, if any, are shown from it.
 if ! "$dir/tools/trig_check/trig_check" --sample --threads "$(nproc)" 2>"$dir/progress.txt" >"$dir/sample.txt"; then
     grep -v '^hard ' "$dir/sample.txt"
@@ -49,4 +49,15 @@ if ! "$dir/tools/cr_check/cr_check" --sample --threads "$(nproc)" 2>"$dir/cr_pro
     exit 1
 fi
 grep -v '^hard ' "$dir/cr_sample.txt"
+# atan2 has two arguments and cannot be swept: Annex F's special pairs and a
+# sample of the hard families against MPFR.
+for run in "--specials" "--pairs 2000000"; do
+    # shellcheck disable=SC2086
+    if ! "$dir/tools/cr_check/atan2_check" $run --threads "$(nproc)" >"$dir/atan2.txt" 2>"$dir/atan2_progress.txt"; then
+        cat "$dir/atan2.txt"
+        grep MISMATCH "$dir/atan2_progress.txt" || tail -c 2000 "$dir/atan2_progress.txt"
+        exit 1
+    fi
+    sed "s/^/atan2_check $run: /" "$dir/atan2.txt"
+done
 echo "trig step passed in $(($(date +%s) - start)) s"

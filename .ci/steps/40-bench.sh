@@ -36,7 +36,7 @@ for simd in ON OFF; do
         -DCMAKE_CXX_FLAGS="$flags" -DTARN_VECTOR_UTILS_SIMD=$simd \
         -DTARN_VECTOR_UTILS_BUILD_BENCH=$bench -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF >"$dir.log" 2>&1 ||
         { cat "$dir.log"; exit 1; }
-    targets=(tarn_vector_utils_golden tarn_batch_test)
+    targets=(tarn_vector_utils_golden tarn_vector_utils_isa_check tarn_batch_test)
     [ "$bench" = ON ] && targets+=(tarn_vector_utils_bench)
     cmake --build "$dir" -j "$jobs" --target "${targets[@]}" >>"$dir.log" 2>&1 ||
         { cat "$dir.log"; exit 1; }
