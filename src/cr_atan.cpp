@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "tarn_vector_utils.h"
+#include "fp.h"
 
 namespace tarn {
 namespace cr {
@@ -23,103 +24,10 @@ namespace {
 
 #include "cr_atan_tables.inc"
 
-inline std::uint64_t bitsOf(double d) {
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
-inline double doubleOf(std::uint64_t u) {
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-inline std::uint32_t bitsOf(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-inline float floatOf(std::uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-inline float quietNaN() { return floatOf(0x7fc00000u); }
-// 2^e for -1022 <= e <= 1023.
-inline double pow2(int e) { return doubleOf(static_cast<std::uint64_t>(e + 1023) << 52); }
-inline double absd(double d) { return doubleOf(bitsOf(d) & 0x7fffffffffffffffull); }
+using namespace detail::fp;
+
 inline float withSign(float f, bool negative) { return negative ? -f : f; }
 
-// Adding and subtracting this rounds a double |v| < 2^51 to an integer
-// (ties to even); the integer then sits in the low bits of the sum.
-constexpr double kShifter = 0x1.8p52;
-
-// The rounding test of a double y within kUlps units in its last place of the
-// exact result: false when a float midpoint (the low 29 bits of the double
-// equal to 1 followed by 28 zeros) lies within that distance, that is when
-// rounding y to float might round differently from the exact value. Near a
-// power of two the midpoints of the binade below are far away, so that case
-// is covered too. For |y| >= 2^-126 (normal float results).
-template <std::uint64_t kUlps>
-inline bool roundsSafely(double y) {
-    return ((bitsOf(y) + kUlps - 0x10000000u) & 0x1fffffffu) > 2 * kUlps;
-}
-
-// ---------------------------------------------------------------- double-double
-// hi + lo with |lo| <= ulp(hi)/2. The error-free steps need round to nearest
-// and no excess precision (no x87); products are split, never fused.
-struct DD {
-    double hi, lo;
-};
-
-inline DD twoSum(double a, double b) {
-    double const s = a + b;
-    double const bb = s - a;
-    return {s, (a - (s - bb)) + (b - bb)};
-}
-inline DD fastTwoSum(double a, double b) {  // |a| >= |b| or a == 0
-    double const s = a + b;
-    return {s, b - (s - a)};
-}
-inline void split(double a, double* h, double* l) {  // 26 + 27 bits
-    double const t = 134217729.0 * a;
-    *h = t - (t - a);
-    *l = a - *h;
-}
-inline DD twoProd(double a, double b) {
-    double const p = a * b;
-    double ah, al, bh, bl;
-    split(a, &ah, &al);
-    split(b, &bh, &bl);
-    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
-inline DD add(DD a, DD b) {
-    DD s = twoSum(a.hi, b.hi);
-    DD const t = twoSum(a.lo, b.lo);
-    s.lo += t.hi;
-    s = fastTwoSum(s.hi, s.lo);
-    s.lo += t.lo;
-    return fastTwoSum(s.hi, s.lo);
-}
-inline DD neg(DD a) { return {-a.hi, -a.lo}; }
-inline DD sub(DD a, DD b) { return add(a, neg(b)); }
-inline DD mul(DD a, DD b) {
-    DD p = twoProd(a.hi, b.hi);
-    p.lo += a.hi * b.lo + a.lo * b.hi;
-    return fastTwoSum(p.hi, p.lo);
-}
-inline DD mul(DD a, double b) {
-    DD p = twoProd(a.hi, b);
-    p.lo += a.lo * b;
-    return fastTwoSum(p.hi, p.lo);
-}
-inline DD div(DD a, DD b) {
-    double const q1 = a.hi / b.hi;
-    DD r = sub(a, mul(b, q1));
-    double const q2 = r.hi / b.hi;
-    r = sub(r, mul(b, q2));
-    double const q3 = r.hi / b.hi;
-    return add(fastTwoSum(q1, q2), DD{q3, 0.0});
-}
 // a / b for doubles a, b to about 2^-104 relative.
 inline DD quotient(double a, double b) {
     double const q1 = a / b;
@@ -127,7 +35,7 @@ inline DD quotient(double a, double b) {
     double const r = (a - p.hi) - p.lo;  // a - p.hi is exact (Sterbenz)
     return fastTwoSum(q1, r / b);
 }
-inline DD dd(double const (&p)[2]) { return {p[0], p[1]}; }
+using detail::fp::dd;
 inline DD dd(double v) { return {v, 0.0}; }
 
 // The float nearest to hi + lo, for |hi + lo| in the normal float range.

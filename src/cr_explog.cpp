@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "tarn_vector_utils.h"
+#include "fp.h"
 
 namespace tarn {
 namespace cr {
@@ -24,102 +25,12 @@ namespace {
 
 #include "cr_explog_tables.inc"
 
-inline std::uint64_t bitsOf(double d) {
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
-inline double doubleOf(std::uint64_t u) {
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-inline std::uint32_t bitsOf(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-inline float floatOf(std::uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-inline float quietNaN() { return floatOf(0x7fc00000u); }
-inline float infinity() { return floatOf(0x7f800000u); }
-// 2^e for -1022 <= e <= 1023.
-inline double pow2(int e) { return doubleOf(static_cast<std::uint64_t>(e + 1023) << 52); }
+using namespace detail::fp;
 
-// Rounds to the nearest integer for |v| < 2^51 (ties to even), the integer
-// also in the low bits of the sum; needs double evaluation without excess
-// precision.
-constexpr double kShifter = 0x1.8p52;
+inline float infinity() { return floatOf(0x7f800000u); }
 // The smallest normal float.
 constexpr double kMinNormal = 0x1p-126;
-
-// Rounding test of a double approximation y of the exact result, whose error
-// is below kUlps units in the last place of y: false when a float midpoint
-// (the low 29 bits of the double equal to 1 followed by 28 zeros) is within
-// that distance. A y near a power of two is covered too: the midpoints of the
-// binade below lie far from it. For |y| >= 2^-126 (float spacing 2^-149 and
-// above), and for y = 0.
-template <std::uint64_t kUlps = 32>
-inline bool roundsSafely(double y) {
-    return ((bitsOf(y) + kUlps - 0x10000000u) & 0x1fffffffu) > 2 * kUlps;
-}
-
-// ---------------------------------------------------------------- double-double
-// A value hi + lo with |lo| <= ulp(hi)/2. The error-free transformations need
-// round to nearest and no excess precision; no fused multiply-add is used.
-struct DD {
-    double hi, lo;
-};
-
-inline DD twoSum(double a, double b) {
-    double const s = a + b;
-    double const bb = s - a;
-    double const e = (a - (s - bb)) + (b - bb);
-    return {s, e};
-}
-inline DD fastTwoSum(double a, double b) {  // |a| >= |b| or a == 0
-    double const s = a + b;
-    return {s, b - (s - a)};
-}
-// Veltkamp splitting into 26 + 27 bits (|a| < 2^995 here).
-inline void split(double a, double* h, double* l) {
-    double const t = 134217729.0 * a;
-    *h = t - (t - a);
-    *l = a - *h;
-}
-inline DD twoProd(double a, double b) {
-    double const p = a * b;
-    double ah, al, bh, bl;
-    split(a, &ah, &al);
-    split(b, &bh, &bl);
-    double const e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-    return {p, e};
-}
-inline DD add(DD a, DD b) {
-    DD s = twoSum(a.hi, b.hi);
-    DD const t = twoSum(a.lo, b.lo);
-    s.lo += t.hi;
-    s = fastTwoSum(s.hi, s.lo);
-    s.lo += t.lo;
-    return fastTwoSum(s.hi, s.lo);
-}
-inline DD neg(DD a) { return {-a.hi, -a.lo}; }
-inline DD sub(DD a, DD b) { return add(a, neg(b)); }
-inline DD mul(DD a, DD b) {
-    DD p = twoProd(a.hi, b.hi);
-    p.lo += a.hi * b.lo + a.lo * b.hi;
-    return fastTwoSum(p.hi, p.lo);
-}
-inline DD mul(DD a, double b) {
-    DD p = twoProd(a.hi, b);
-    p.lo += a.lo * b;
-    return fastTwoSum(p.hi, p.lo);
-}
 inline DD twice(DD a) { return {2.0 * a.hi, 2.0 * a.lo}; }
-inline DD dd(double const (&p)[2]) { return {p[0], p[1]}; }
 
 // The float nearest to hi + lo (hi + lo in the normal float range or above).
 float roundToFloat(DD v) {

@@ -22,6 +22,8 @@
 // library's own code in every configuration.
 #include "trig.h"
 
+#include "fp.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -50,106 +52,7 @@ namespace {
 
 #include "trig_tables.inc"
 
-inline std::uint64_t bitsOf(double d) {
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
-inline double doubleOf(std::uint64_t u) {
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-inline std::uint32_t bitsOf(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-inline float floatOf(std::uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-inline float quietNaN() { return floatOf(0x7fc00000u); }
-// 2^e for -1022 <= e <= 1023.
-inline double pow2(int e) { return doubleOf(static_cast<std::uint64_t>(e + 1023) << 52); }
-inline double absd(double d) { return doubleOf(bitsOf(d) & 0x7fffffffffffffffull); }
-
-// Rounds to the nearest integer for |v| < 2^51 (round to nearest even on
-// ties); needs double evaluation without excess precision.
-constexpr double kShifter = 0x1.8p52;
-
-// Rounding test of a double approximation y of the exact result, whose error
-// is below kUlps units in the last place of y: false when a float midpoint
-// (the low 29 bits of the double equal to 1 followed by 28 zeros) is within
-// that distance, that is when rounding y to float might not round the exact
-// value the same way. A y near a power of two is covered too: the midpoints
-// of the binade below lie far from it. Only for |y| >= 2^-126 (normal floats).
-template <std::uint64_t kUlps = 32>
-inline bool roundsSafely(double y) {
-    return ((bitsOf(y) + kUlps - 0x10000000u) & 0x1fffffffu) > 2 * kUlps;
-}
-
-// ---------------------------------------------------------------- double-double
-// A value hi + lo with |lo| <= ulp(hi)/2. The error-free transformations need
-// round to nearest and no excess precision; no fused multiply-add is used.
-struct DD {
-    double hi, lo;
-};
-
-inline DD twoSum(double a, double b) {
-    double const s = a + b;
-    double const bb = s - a;
-    double const e = (a - (s - bb)) + (b - bb);
-    return {s, e};
-}
-inline DD fastTwoSum(double a, double b) {  // |a| >= |b| or a == 0
-    double const s = a + b;
-    return {s, b - (s - a)};
-}
-// Veltkamp splitting into 26 + 27 bits (|a| < 2^995 here).
-inline void split(double a, double* h, double* l) {
-    double const t = 134217729.0 * a;
-    *h = t - (t - a);
-    *l = a - *h;
-}
-inline DD twoProd(double a, double b) {
-    double const p = a * b;
-    double ah, al, bh, bl;
-    split(a, &ah, &al);
-    split(b, &bh, &bl);
-    double const e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-    return {p, e};
-}
-inline DD add(DD a, DD b) {
-    DD s = twoSum(a.hi, b.hi);
-    DD const t = twoSum(a.lo, b.lo);
-    s.lo += t.hi;
-    s = fastTwoSum(s.hi, s.lo);
-    s.lo += t.lo;
-    return fastTwoSum(s.hi, s.lo);
-}
-inline DD neg(DD a) { return {-a.hi, -a.lo}; }
-inline DD sub(DD a, DD b) { return add(a, neg(b)); }
-inline DD mul(DD a, DD b) {
-    DD p = twoProd(a.hi, b.hi);
-    p.lo += a.hi * b.lo + a.lo * b.hi;
-    return fastTwoSum(p.hi, p.lo);
-}
-inline DD mul(DD a, double b) {
-    DD p = twoProd(a.hi, b);
-    p.lo += a.lo * b;
-    return fastTwoSum(p.hi, p.lo);
-}
-inline DD div(DD a, DD b) {
-    double const q1 = a.hi / b.hi;
-    DD r = sub(a, mul(b, q1));
-    double const q2 = r.hi / b.hi;
-    r = sub(r, mul(b, q2));
-    double const q3 = r.hi / b.hi;
-    return add(fastTwoSum(q1, q2), DD{q3, 0.0});
-}
-inline DD dd(double const (&p)[2]) { return {p[0], p[1]}; }
+using namespace fp;
 
 // The float nearest to hi + lo (hi + lo in the normal float range or above).
 float roundToFloat(DD v) {
