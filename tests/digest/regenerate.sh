@@ -17,12 +17,6 @@ if [ "$arch" != x86_64 ]; then
     echo "regenerate.sh: the expected digest is made on x86-64 only (this is $arch)" >&2
     exit 1
 fi
-# The digest's copy of trig_check's hardest inputs must be the same list.
-hard() { sed -n '/kHard\[\] = {/,/^};/p' "$1" | grep -oE '0x[0-9a-f]{8}u' | paste -sd' ' -; }
-if [ "$(hard tools/trig_check/trig_check.cpp)" != "$(hard tests/digest/digest.cpp)" ]; then
-    echo "regenerate.sh: kHard in tests/digest/digest.cpp differs from tools/trig_check/trig_check.cpp" >&2
-    exit 1
-fi
 
 dir=build-digest-regenerate
 mkdir -p "$dir"

@@ -4,7 +4,7 @@
 // value (round to nearest, binary32 exponent range with subnormals).
 //
 //   cr_check --full          every float: 2^32 inputs per function
-//   cr_check --sample        the CI form: the inputs listed in kHard for each
+//   cr_check --sample        the CI form: the inputs in the hard list of each
 //                            function, both signs, and random bit patterns
 //   cr_check --range LO HI   the bit patterns LO..HI (hexadecimal, inclusive)
 //                            and the same with the sign bit set
@@ -17,7 +17,8 @@
 // the correct rounding unless it is itself a float midpoint, or the result
 // lies outside the normal float range, and then MPFR settles it at 24 bits
 // with the binary32 range directly. Inputs whose exact result lies within
-// 2^-26 float ulps of a midpoint are printed as "hard": they belong in kHard.
+// 2^-26 float ulps of a midpoint are printed as "hard": they belong in the
+// function's hard list.
 // A NaN result must be the quiet NaN 0x7fc00000. Exit status 0 only if
 // nothing is wrong.
 #include <tarn_vector_utils.h>
@@ -78,28 +79,8 @@ struct Function {
 // the two (0x46199998: the fast sine would round the wrong way), and the path
 // boundaries 2^-12, 16 and 2^21.
 std::vector<std::uint32_t> const kSinCosHard = {
-    0x00000001u, 0x397fffffu, 0x39800000u, 0x3a0f1bbdu, 0x3a544395u, 0x3b8c6e0du, 0x3c03829fu,
-    0x3c107fe6u, 0x3d0650eau, 0x3dcf5597u, 0x3dd5515au, 0x3e279f5bu, 0x3e5fa70eu, 0x3ed81763u,
-    0x3ef3830fu, 0x3fb6dbc0u, 0x3fc90fdbu, 0x40490fdbu, 0x40c90fdbu, 0x418a3adbu, 0x41f00000u,
-    0x42378db8u, 0x424790ceu, 0x42b40000u, 0x42d44528u, 0x42f00000u, 0x43340000u, 0x4371ade3u,
-    0x45a8abb3u, 0x46199998u, 0x46d90936u, 0x46f85a22u, 0x473790a0u, 0x47849050u, 0x47a0e238u,
-    0x47d62050u, 0x48afe014u, 0x4929800au, 0x4967cb9bu, 0x497b100au, 0x4986afeeu, 0x49cf1805u,
-    0x49ffffffu, 0x4a000000u, 0x4a01dca4u, 0x4a987933u, 0x4aa5a796u, 0x4b000000u, 0x4df947f3u,
-    0x4e5b65ffu, 0x4e6aa42au, 0x4ea2216bu, 0x4ecd11c7u, 0x4f45dcabu, 0x4f4faae9u, 0x4fb56937u,
-    0x504be581u, 0x51abf5aau, 0x521945edu, 0x52272383u, 0x52d9d3feu, 0x52f88494u, 0x5426d489u,
-    0x54344340u, 0x543f6e04u, 0x545bb734u, 0x54e98fb8u, 0x55cafb2au, 0x55da572eu, 0x55e5235du,
-    0x5661af2bu, 0x57c37384u, 0x58dfb085u, 0x5922aa80u, 0x59443c0au, 0x59a11297u, 0x5a1a3626u,
-    0x5a8c921bu, 0x5a935f4cu, 0x5b71dc81u, 0x5c09f099u, 0x5cdaa4f7u, 0x5d39b4d1u, 0x5dadd689u,
-    0x5de78921u, 0x5e3ab78bu, 0x5f18b878u, 0x5f208d82u, 0x5fc75e88u, 0x6115cb11u, 0x616d8730u,
-    0x61703976u, 0x61dfc847u, 0x621e2b54u, 0x6446cec0u, 0x64933b14u, 0x649606afu, 0x64e5a461u,
-    0x650247d7u, 0x6504cef1u, 0x653cee8fu, 0x658ce783u, 0x65c21726u, 0x65e56df7u, 0x664b14b8u,
-    0x66d0083cu, 0x67051b8du, 0x67a9242bu, 0x69141cadu, 0x6978e912u, 0x6a3f60ffu, 0x6a9ef5a3u,
-    0x6c70dbcfu, 0x6c9312d2u, 0x6d734599u, 0x6dcea82eu, 0x6e649053u, 0x6e671317u, 0x6fc4321du,
-    0x71510edbu, 0x7181eb21u, 0x71867ce4u, 0x73243f06u, 0x7403c71cu, 0x744fd5d8u, 0x74a078deu,
-    0x75da4c95u, 0x76d7173fu, 0x77f7b624u, 0x7908cd73u, 0x7970a79du, 0x797cef4fu, 0x79d1f6d3u,
-    0x7a38ab34u, 0x7a4b1a27u, 0x7a5aacdbu, 0x7a817b08u, 0x7bb31133u, 0x7c2e964au, 0x7c5d6b82u,
-    0x7c64841eu, 0x7c69ae1eu, 0x7db91687u, 0x7e2dfb09u, 0x7e82fea4u, 0x7ee2b344u, 0x7f2a2ca7u,
-    0x7f65b645u, 0x7f7fffffu, 0x3ca025c6u, 0x4215bfe0u, 0x417fffffu, 0x41800000u,
+#include "../trig_check/hard_inputs.inc"
+    0x3ca025c6u, 0x4215bfe0u, 0x417fffffu, 0x41800000u,
 };
 
 // One line per function.
