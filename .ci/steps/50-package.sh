@@ -146,7 +146,7 @@ for kind in static shared; do
         # tarn or the std::hash specialisations for the vector types.
         nm -D --defined-only "$so" | awk '{ print $3 }' | c++filt > "$out/exports.txt"
         echo "$(wc -l < "$out/exports.txt") exported symbols"
-        if grep -v -E '^(tarn::|std::hash<tarn::vec[234]>::operator\(\))' "$out/exports.txt"; then
+        if grep -v -E '^(tarn::|std::hash<tarn::(vec[234]|quat)>::operator\(\))' "$out/exports.txt"; then
             echo "symbols outside the public API are exported (above)" >&2
             exit 1
         fi

@@ -91,7 +91,7 @@ for kind in static shared; do
         [ "$soname" = libtarn_vector_utils.so.1 ] || { echo "SONAME '$soname'" >&2; exit 1; }
         # Every exported definition belongs to the public API.
         if nm -D --defined-only "$lib" | awk '{ print $3 }' | c++filt |
-            grep -v -E '^(tarn::|std::hash<tarn::vec[234]>::operator\(\))'; then
+            grep -v -E '^(tarn::|std::hash<tarn::(vec[234]|quat)>::operator\(\))'; then
             echo "symbols outside the public API are exported (above)" >&2
             exit 1
         fi
