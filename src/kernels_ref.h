@@ -114,6 +114,13 @@ inline vec3 mulVec3(mat3 const& m, vec3 v) {
                 (M[2] * v.x + M[5] * v.y) + M[8] * v.z);
 }
 
+// The determinant of inverse4 and determinant4 from the 2x2 minors, written
+// once so that the two agree bit for bit.
+inline float det4OfMinors(float s0, float s1, float s2, float s3, float s4, float s5, float c0, float c1,
+                          float c2, float c3, float c4, float c5) {
+    return ((((s0 * c5 - s1 * c4) + s2 * c3) + s3 * c2) - s4 * c1) + s5 * c0;
+}
+
 // Closed form from 2x2 minors of the flat array read as rows; mode-free.
 inline mat4 inverse4(mat4 const& M) {
     float const m0 = M.data[0], m1 = M.data[1], m2 = M.data[2], m3 = M.data[3];
@@ -134,7 +141,7 @@ inline mat4 inverse4(mat4 const& M) {
     float const c4 = m9 * m15 - m11 * m13;
     float const c5 = m10 * m15 - m11 * m14;
 
-    float const det = ((((s0 * c5 - s1 * c4) + s2 * c3) + s3 * c2) - s4 * c1) + s5 * c0;
+    float const det = det4OfMinors(s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5);
     float const inv = 1.0f / det;
 
     mat4 r;
@@ -403,7 +410,7 @@ inline float determinant4(mat4 const& M) {
     float const c4 = m9 * m15 - m11 * m13;
     float const c5 = m10 * m15 - m11 * m14;
 
-    return ((((s0 * c5 - s1 * c4) + s2 * c3) + s3 * c2) - s4 * c1) + s5 * c0;
+    return det4OfMinors(s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5);
 }
 
 // inverse3's determinant: its cofactors, its order.
