@@ -283,15 +283,22 @@ TARN_VU_INLINE_STEP f4 productFromAligned(f4 a, float const* p) {
 
 // In row-major mode the kernels' column-major matrix is the transpose of the
 // flat array (products of two matrices swap their operands instead).
+//
+// v is loaded, and passes its barrier, before the mode is tested: the two
+// sides then share the one load, and the compiler keeps no pointer to v for
+// the side it may take later (which cost two integer instructions in every
+// product, a third more time in a loop of products at -O3 -march=native).
+// Each product is an asm instruction, so its operands and result are opaque;
+// sum4 keeps the order of the sums.
 TARN_VU_INLINE_STEP vec4 mulVec4(float const* M, vec4 const& v) {
+    f4 b = load(v);
+    opaque(b);
     f4 p0, p1, p2, p3;
 #if defined(__AVX__)
-    // Column-major: each column read by its multiplication. (v is loaded
-    // once and splatted: a broadcast load per component measured slower, the
+    // Column-major: each column read by its multiplication. (v is splatted
+    // from the one load: a broadcast load per component measured slower, the
     // loads being the scarcer resource here.)
     if (__builtin_expect(storageColumnMajor, 1)) {
-        f4 b = load(v);
-        opaque(b);
         p0 = productFrom(broadcastLane<0>(b), M);
         p1 = productFrom(broadcastLane<1>(b), M + 4);
         p2 = productFrom(broadcastLane<2>(b), M + 8);
@@ -300,11 +307,8 @@ TARN_VU_INLINE_STEP vec4 mulVec4(float const* M, vec4 const& v) {
     }
 #else
     // Column-major with M 16-byte aligned (the compiler often knows, and then
-    // the test costs nothing): each column read by its multiplication, v
-    // loaded once and splatted.
+    // the test costs nothing): each column read by its multiplication.
     if (__builtin_expect(storageColumnMajor, 1) && (reinterpret_cast<unsigned long>(M) & 15) == 0) {
-        f4 b = load(v);
-        opaque(b);
         p0 = productFromAligned(broadcastLane<0>(b), M);
         p1 = productFromAligned(broadcastLane<1>(b), M + 4);
         p2 = productFromAligned(broadcastLane<2>(b), M + 8);
@@ -314,9 +318,7 @@ TARN_VU_INLINE_STEP vec4 mulVec4(float const* M, vec4 const& v) {
 #endif
     f4 c0, c1, c2, c3;
     loadColumns4(M, c0, c1, c2, c3);
-    f4 b = load(v);
     opaque(c0, c1, c2, c3);
-    opaque(b);
     p0 = product(c0, broadcastLane<0>(b));
     p1 = product(c1, broadcastLane<1>(b));
     p2 = product(c2, broadcastLane<2>(b));
