@@ -44,7 +44,7 @@
 #if !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__GNUC__) && \
     (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__)))
 #define TARN_VU_X86 1
-#include "kernels_avx2.h"
+#include "kernels_avx512.h"
 #elif !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__aarch64__)
 #define TARN_VU_NEON 1
 #include "kernels_neon.h"
@@ -60,15 +60,39 @@ namespace {
 // The storage mode: true = column-major, false = row-major.
 bool _automaticTranspose = true;
 
-Isa bestIsa() {
+// Which families of the instruction-set list (isa.h) this build compiles, and
+// the CPU check of the x86 entries.
+#define TARN_VU_BUILT_any 1
 #if defined(TARN_VU_X86)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? Isa::avx2 : Isa::sse2;
-#elif defined(TARN_VU_NEON)
-    return Isa::neon;
+#define TARN_VU_BUILT_x86 1
+#define TARN_VU_CPU_HAS(feature) (__builtin_cpu_init(), __builtin_cpu_supports(feature))
 #else
-    return Isa::ref;
+#define TARN_VU_BUILT_x86 0
+#define TARN_VU_CPU_HAS(feature) false
 #endif
+#if defined(TARN_VU_NEON)
+#define TARN_VU_BUILT_arm64 1
+#else
+#define TARN_VU_BUILT_arm64 0
+#endif
+
+bool availableNow(Isa isa) {
+    switch (isa) {
+#define TARN_VU_ISA_CASE(name, family, check) \
+    case Isa::name:                           \
+        return TARN_VU_BUILT_##family && (check);
+        TARN_VU_ISAS(TARN_VU_ISA_CASE)
+#undef TARN_VU_ISA_CASE
+    }
+    return false;
+}
+
+// The last available entry of the list: the families never mix in one build.
+Isa bestIsa() {
+    Isa best = Isa::ref;
+    for (Isa isa : detail::kIsas)
+        if (availableNow(isa)) best = isa;
+    return best;
 }
 
 // The environment's request, TARN_VECTOR_UTILS_ISA: absent (or empty), one
@@ -84,7 +108,7 @@ struct Choice {
 Choice chooseIsa() {
     char const* want = std::getenv("TARN_VECTOR_UTILS_ISA");
     if (want && *want) {
-        for (Isa isa : {Isa::ref, Isa::sse2, Isa::avx2, Isa::neon})
+        for (Isa isa : detail::kIsas)
             if (std::strcmp(want, detail::isaName(isa)) == 0 && detail::isaAvailable(isa))
                 return {isa, Request::honoured};
         return {bestIsa(), Request::refused};
@@ -127,9 +151,14 @@ inline Isa currentIsa() {
 // public functions keep their arguments in registers for the twins instead
 // of preparing them for the reference too.
 #if defined(TARN_VU_X86)
-template <auto Ref, auto Sse2, auto Avx2, class... Args>
+static_assert(static_cast<int>(Isa::sse2) == 1 && static_cast<int>(Isa::avx2) == 2 &&
+                  static_cast<int>(Isa::avx512) == 3,
+              "the x86 twins are 1, 2, 3 in the list, for the one test of the fast path");
+template <auto Ref, auto Sse2, auto Avx2, auto Avx512, class... Args>
 __attribute__((noinline, cold)) auto coldKernel(Args... args) {
     switch (currentIsa()) {
+        case Isa::avx512:
+            return Avx512(args...);
         case Isa::avx2:
             return Avx2(args...);
         case Isa::sse2:
@@ -161,21 +190,29 @@ inline __attribute__((always_inline)) unsigned char loadIsa() {
     return v;
 #endif
 }
-// One load, one test for both twins (sse2 = 1, avx2 = 2; the reference and
-// "not chosen yet" go to coldKernel), then the twin: the shape in which g++
-// keeps each result in the registers it is returned in (with three-way
-// tests it packs vec3 results with two extra shuffles), with AVX2 laid out
-// first (a call, for the products that have an AVX2 twin). A statement
-// expression rather than a lambda, which would take the arguments by
-// reference.
+// One load, one test for the x86 twins (sse2 = 1, avx2 = 2, avx512 = 3; the
+// reference and "not chosen yet" go to coldKernel), then the twin: the shape
+// in which g++ keeps each result in the registers it is returned in (with
+// three-way tests it packs vec3 results with two extra shuffles), with AVX2
+// laid out first (a call, for the products that have an AVX2 twin). AVX-512
+// runs the AVX2 kernel here: the operations whose AVX-512 kernel is faster
+// go through TARN_VU_KERNEL_WIDE. A statement expression rather than a
+// lambda, which would take the arguments by reference.
 #define TARN_VU_KERNEL(fn, ...)                                                                     \
     __extension__({                                                                                 \
         unsigned char const isa_ = loadIsa();                                                       \
-        __builtin_expect(static_cast<unsigned char>(isa_ - 1u) < 2u, 1)                             \
-            ? (__builtin_expect(isa_ == static_cast<unsigned char>(Isa::avx2), 1)                   \
+        __builtin_expect(static_cast<unsigned char>(isa_ - 1u) < 3u, 1)                             \
+            ? (__builtin_expect(isa_ != static_cast<unsigned char>(Isa::sse2), 1)                   \
                    ? avx2::fn(__VA_ARGS__)                                                          \
                    : sse2::fn(__VA_ARGS__))                                                         \
-            : coldKernel<&ref::fn, &sse2::fn, &avx2::fn>(__VA_ARGS__);                              \
+            : coldKernel<&ref::fn, &sse2::fn, &avx2::fn, &avx512::fn>(__VA_ARGS__);                 \
+    })
+// The same, for an operation with its own AVX-512 kernel (the batch forms,
+// where the test costs nothing beside the array's work).
+#define TARN_VU_KERNEL_WIDE(fn, ...)                                                                \
+    __extension__({                                                                                 \
+        loadIsa() == static_cast<unsigned char>(Isa::avx512) ? avx512::fn(__VA_ARGS__)             \
+                                                              : TARN_VU_KERNEL(fn, __VA_ARGS__);    \
     })
 #elif defined(TARN_VU_NEON)
 template <auto Ref, auto Neon, class... Args>
@@ -190,27 +227,23 @@ __attribute__((noinline, cold)) auto coldKernel(Args... args) {
 #else
 #define TARN_VU_KERNEL(fn, ...) ref::fn(__VA_ARGS__)
 #endif
+#if !defined(TARN_VU_X86)
+#define TARN_VU_KERNEL_WIDE TARN_VU_KERNEL
+#endif
 
 namespace detail {
 
 Isa activeIsa() { return currentIsa(); }
 
 bool isaAvailable(Isa isa) {
-    switch (isa) {
-        case Isa::ref:
-            return true;
-#if defined(TARN_VU_X86)
-        case Isa::sse2:
-            return true;
-        case Isa::avx2:
-            return bestIsa() == Isa::avx2;
-#elif defined(TARN_VU_NEON)
-        case Isa::neon:
-            return true;
-#endif
-        default:
-            return false;
-    }
+    // Asked once per twin: the CPU does not change.
+    static bool const available[] = {
+#define TARN_VU_ISA_ENTRY(name, family, check) availableNow(Isa::name),
+        TARN_VU_ISAS(TARN_VU_ISA_ENTRY)
+#undef TARN_VU_ISA_ENTRY
+    };
+    auto const k = static_cast<std::size_t>(isa);
+    return k < sizeof available / sizeof available[0] && available[k];
 }
 
 bool setIsa(Isa isa) {
@@ -221,14 +254,11 @@ bool setIsa(Isa isa) {
 
 char const* isaName(Isa isa) {
     switch (isa) {
-        case Isa::ref:
-            return "ref";
-        case Isa::sse2:
-            return "sse2";
-        case Isa::avx2:
-            return "avx2";
-        case Isa::neon:
-            return "neon";
+#define TARN_VU_ISA_CASE(name, family, check) \
+    case Isa::name:                           \
+        return #name;
+        TARN_VU_ISAS(TARN_VU_ISA_CASE)
+#undef TARN_VU_ISA_CASE
     }
     return "?";
 }
@@ -550,7 +580,7 @@ char const* availableInstructionSets() {
     // Built once; every thread builds the same text.
     static std::string const names = [] {
         std::string s;
-        for (Isa isa : {Isa::ref, Isa::sse2, Isa::avx2, Isa::neon})
+        for (Isa isa : detail::kIsas)
             if (detail::isaAvailable(isa)) s += (s.empty() ? "" : " ") + std::string(detail::isaName(isa));
         return s;
     }();
@@ -608,7 +638,7 @@ std::ostream& operator<<(std::ostream& os, mat4 const& m) { return writeMatrix<4
 
 void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
     onColumnMajor(m, columnMajorMode(),
-                  [&](mat4 const& c) { TARN_VU_KERNEL(transformVec4s, c, in, out, n); });
+                  [&](mat4 const& c) { TARN_VU_KERNEL_WIDE(transformVec4s, c, in, out, n); });
 }
 
 void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
@@ -618,9 +648,9 @@ void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
 
 void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
     if (columnMajorMode())
-        TARN_VU_KERNEL(multiplyMat4s, a, b, out, n);
+        TARN_VU_KERNEL_WIDE(multiplyMat4s, a, b, out, n);
     else
-        TARN_VU_KERNEL(multiplyMat4s, b, a, out, n);
+        TARN_VU_KERNEL_WIDE(multiplyMat4s, b, a, out, n);
 }
 
 void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n) {
