@@ -338,60 +338,46 @@ vec3& vec3::operator=(vec4 const& v) {
 bool vec3::operator==(vec3 const& o) const { return x == o.x && y == o.y && z == o.z; }
 bool vec3::operator!=(vec3 const& o) const { return !(*this == o); }
 
-vec3 vec3::operator+(vec3 const& o) const { return vec3(x + o.x, y + o.y, z + o.z); }
-vec3 vec3::operator-(vec3 const& o) const { return vec3(x - o.x, y - o.y, z - o.z); }
-vec3 vec3::operator*(vec3 const& o) const { return vec3(x * o.x, y * o.y, z * o.z); }
-vec3 vec3::operator+(float const& s) const { return vec3(x + s, y + s, z + s); }
-vec3 vec3::operator-(float const& s) const { return vec3(x - s, y - s, z - s); }
-vec3 vec3::operator*(float const& s) const { return vec3(x * s, y * s, z * s); }
-vec3 vec3::operator/(float const& s) const { return vec3(x / s, y / s, z / s); }
+vec3 vec3::operator+(vec3 const& o) const { return ref::add(*this, o); }
+vec3 vec3::operator-(vec3 const& o) const { return ref::sub(*this, o); }
+vec3 vec3::operator*(vec3 const& o) const { return ref::mul(*this, o); }
+vec3 vec3::operator+(float const& s) const { return ref::add(*this, s); }
+vec3 vec3::operator-(float const& s) const { return ref::sub(*this, s); }
+vec3 vec3::operator*(float const& s) const { return ref::mul(*this, s); }
+vec3 vec3::operator/(float const& s) const { return ref::div(*this, s); }
 
-// The scalar is read through its reference for every component on purpose:
-// it may be one of this vector's own components.
+// The compound forms read the other operand anew for each component (see
+// ref::addTo): it may be one of this vector's own components.
 vec3& vec3::operator+=(vec3 const& o) {
-    x += o.x;
-    y += o.y;
-    z += o.z;
+    ref::addTo(*this, o);
     return *this;
 }
 vec3& vec3::operator-=(vec3 const& o) {
-    x -= o.x;
-    y -= o.y;
-    z -= o.z;
+    ref::subFrom(*this, o);
     return *this;
 }
 vec3& vec3::operator*=(vec3 const& o) {
-    x *= o.x;
-    y *= o.y;
-    z *= o.z;
+    ref::mulBy(*this, o);
     return *this;
 }
 vec3& vec3::operator+=(float const& s) {
-    x += s;
-    y += s;
-    z += s;
+    ref::addTo(*this, s);
     return *this;
 }
 vec3& vec3::operator-=(float const& s) {
-    x -= s;
-    y -= s;
-    z -= s;
+    ref::subFrom(*this, s);
     return *this;
 }
 vec3& vec3::operator*=(float const& s) {
-    x *= s;
-    y *= s;
-    z *= s;
+    ref::mulBy(*this, s);
     return *this;
 }
 vec3& vec3::operator/=(float const& s) {
-    x /= s;
-    y /= s;
-    z /= s;
+    ref::divBy(*this, s);
     return *this;
 }
 
-vec3 vec3::operator-() const { return vec3(-x, -y, -z); }
+vec3 vec3::operator-() const { return ref::neg(*this); }
 
 vec4& vec4::operator=(vec2 const& v) {
     x = v.x;
@@ -413,71 +399,50 @@ bool vec4::operator==(vec4 const& o) const {
 }
 bool vec4::operator!=(vec4 const& o) const { return !(*this == o); }
 
-vec4 vec4::operator+(vec4 const& o) const { return vec4(x + o.x, y + o.y, z + o.z, w + o.w); }
-vec4 vec4::operator-(vec4 const& o) const { return vec4(x - o.x, y - o.y, z - o.z, w - o.w); }
-vec4 vec4::operator*(vec4 const& o) const { return vec4(x * o.x, y * o.y, z * o.z, w * o.w); }
-vec4 vec4::operator+(float const& s) const { return vec4(x + s, y + s, z + s, w + s); }
-vec4 vec4::operator-(float const& s) const { return vec4(x - s, y - s, z - s, w - s); }
-vec4 vec4::operator*(float const& s) const { return vec4(x * s, y * s, z * s, w * s); }
-vec4 vec4::operator/(float const& s) const { return vec4(x / s, y / s, z / s, w / s); }
+vec4 vec4::operator+(vec4 const& o) const { return ref::add(*this, o); }
+vec4 vec4::operator-(vec4 const& o) const { return ref::sub(*this, o); }
+vec4 vec4::operator*(vec4 const& o) const { return ref::mul(*this, o); }
+vec4 vec4::operator+(float const& s) const { return ref::add(*this, s); }
+vec4 vec4::operator-(float const& s) const { return ref::sub(*this, s); }
+vec4 vec4::operator*(float const& s) const { return ref::mul(*this, s); }
+vec4 vec4::operator/(float const& s) const { return ref::div(*this, s); }
 
 vec4& vec4::operator+=(vec4 const& o) {
-    x += o.x;
-    y += o.y;
-    z += o.z;
-    w += o.w;
+    ref::addTo(*this, o);
     return *this;
 }
 vec4& vec4::operator-=(vec4 const& o) {
-    x -= o.x;
-    y -= o.y;
-    z -= o.z;
-    w -= o.w;
+    ref::subFrom(*this, o);
     return *this;
 }
 vec4& vec4::operator*=(vec4 const& o) {
-    x *= o.x;
-    y *= o.y;
-    z *= o.z;
-    w *= o.w;
+    ref::mulBy(*this, o);
     return *this;
 }
 vec4& vec4::operator+=(float const& s) {
-    x += s;
-    y += s;
-    z += s;
-    w += s;
+    ref::addTo(*this, s);
     return *this;
 }
 vec4& vec4::operator-=(float const& s) {
-    x -= s;
-    y -= s;
-    z -= s;
-    w -= s;
+    ref::subFrom(*this, s);
     return *this;
 }
 vec4& vec4::operator*=(float const& s) {
-    x *= s;
-    y *= s;
-    z *= s;
-    w *= s;
+    ref::mulBy(*this, s);
     return *this;
 }
 vec4& vec4::operator/=(float const& s) {
-    x /= s;
-    y /= s;
-    z /= s;
-    w /= s;
+    ref::divBy(*this, s);
     return *this;
 }
 
-vec4 vec4::operator-() const { return vec4(-x, -y, -z, -w); }
+vec4 vec4::operator-() const { return ref::neg(*this); }
 
 vec3 operator*(float const& s, vec3 const& v) { return v * s; }
 vec4 operator*(float const& s, vec4 const& v) { return v * s; }
 
-float dot(vec3 a, vec3 b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
-float dot(vec4 a, vec4 b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
+float dot(vec3 a, vec3 b) { return ref::dot(a, b); }
+float dot(vec4 a, vec4 b) { return ref::dot(a, b); }
 
 vec3 cross(vec3 a, vec3 b) { return TARN_VU_KERNEL(cross3, a, b); }
 
@@ -542,11 +507,7 @@ void hash_combine(unsigned long& seed, unsigned long value) {
 // Matrices
 // ===========================================================================
 
-mat4 mat4::operator+(mat4 const& o) const {
-    mat4 r;
-    for (int k = 0; k < 16; ++k) r.data[k] = o.data[k] + data[k];
-    return r;
-}
+mat4 mat4::operator+(mat4 const& o) const { return ref::add4(o, *this); }
 
 mat4 mat4::operator*(mat4 const& o) const {
     return columnMajorMode() ? TARN_VU_KERNEL(mul4, *this, o) : TARN_VU_KERNEL(mul4, o, *this);
@@ -557,11 +518,7 @@ vec4 mat4::operator*(vec4 const& v) const {
                          [&](mat4 const& m) { return TARN_VU_KERNEL(mulVec4, m, v); });
 }
 
-mat3 mat3::operator+(mat3 const& o) const {
-    mat3 r;
-    for (int k = 0; k < 9; ++k) r.data[k] = o.data[k] + data[k];
-    return r;
-}
+mat3 mat3::operator+(mat3 const& o) const { return ref::add3(o, *this); }
 
 mat3 mat3::operator*(mat3 const& o) const {
     return columnMajorMode() ? TARN_VU_KERNEL(mul3, *this, o) : TARN_VU_KERNEL(mul3, o, *this);
@@ -593,17 +550,8 @@ bool instructionSetRequestHonoured() {
 }
 bool const& detail::storageColumnMajor = _automaticTranspose;  // read by the inline forms
 
-mat4 transpose(mat4 const& m) {
-    float const* d = m.data;
-    // The sixteen-value constructor places its arguments transposed.
-    return mat4(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12],
-                d[13], d[14], d[15]);
-}
-
-mat3 transpose(mat3 const& m) {
-    float const* d = m.data;
-    return mat3(d[0], d[3], d[6], d[1], d[4], d[7], d[2], d[5], d[8]);
-}
+mat4 transpose(mat4 const& m) { return TARN_VU_KERNEL(transpose4, m); }
+mat3 transpose(mat3 const& m) { return TARN_VU_KERNEL(transpose3, m); }
 
 // Both work on the flat array alone: the inverse of the transpose is the
 // transposed inverse, so neither needs the mode.
@@ -670,7 +618,7 @@ mat4 T(float const& x, float const& y, float const& z) {
     return stored([&] { return TARN_VU_KERNEL(translation, x, y, z); });
 }
 
-mat4 S(float const& x, float const& y, float const& z) { return mat4(x, y, z, 1.0f); }
+mat4 S(float const& x, float const& y, float const& z) { return ref::scaling(x, y, z); }
 
 mat4 Rx(float const& angle) { return stored([&] { return TARN_VU_KERNEL(rotationX, angle); }); }
 mat4 Ry(float const& angle) { return stored([&] { return TARN_VU_KERNEL(rotationY, angle); }); }
@@ -767,56 +715,49 @@ void throwVec4Index() { throw std::out_of_range("Index must be between [0, 3] wh
 bool vec2::operator==(vec2 const& o) const { return x == o.x && y == o.y; }
 bool vec2::operator!=(vec2 const& o) const { return !(*this == o); }
 
-vec2 vec2::operator+(vec2 const& o) const { return vec2(x + o.x, y + o.y); }
-vec2 vec2::operator-(vec2 const& o) const { return vec2(x - o.x, y - o.y); }
-vec2 vec2::operator*(vec2 const& o) const { return vec2(x * o.x, y * o.y); }
-vec2 vec2::operator+(float const& s) const { return vec2(x + s, y + s); }
-vec2 vec2::operator-(float const& s) const { return vec2(x - s, y - s); }
-vec2 vec2::operator*(float const& s) const { return vec2(x * s, y * s); }
-vec2 vec2::operator/(float const& s) const { return vec2(x / s, y / s); }
+vec2 vec2::operator+(vec2 const& o) const { return ref::add(*this, o); }
+vec2 vec2::operator-(vec2 const& o) const { return ref::sub(*this, o); }
+vec2 vec2::operator*(vec2 const& o) const { return ref::mul(*this, o); }
+vec2 vec2::operator+(float const& s) const { return ref::add(*this, s); }
+vec2 vec2::operator-(float const& s) const { return ref::sub(*this, s); }
+vec2 vec2::operator*(float const& s) const { return ref::mul(*this, s); }
+vec2 vec2::operator/(float const& s) const { return ref::div(*this, s); }
 
-// As vec3's: the scalar is read anew for each component.
+// As vec3's: the other operand is read anew for each component.
 vec2& vec2::operator+=(vec2 const& o) {
-    x += o.x;
-    y += o.y;
+    ref::addTo(*this, o);
     return *this;
 }
 vec2& vec2::operator-=(vec2 const& o) {
-    x -= o.x;
-    y -= o.y;
+    ref::subFrom(*this, o);
     return *this;
 }
 vec2& vec2::operator*=(vec2 const& o) {
-    x *= o.x;
-    y *= o.y;
+    ref::mulBy(*this, o);
     return *this;
 }
 vec2& vec2::operator+=(float const& s) {
-    x += s;
-    y += s;
+    ref::addTo(*this, s);
     return *this;
 }
 vec2& vec2::operator-=(float const& s) {
-    x -= s;
-    y -= s;
+    ref::subFrom(*this, s);
     return *this;
 }
 vec2& vec2::operator*=(float const& s) {
-    x *= s;
-    y *= s;
+    ref::mulBy(*this, s);
     return *this;
 }
 vec2& vec2::operator/=(float const& s) {
-    x /= s;
-    y /= s;
+    ref::divBy(*this, s);
     return *this;
 }
 
-vec2 vec2::operator-() const { return vec2(-x, -y); }
+vec2 vec2::operator-() const { return ref::neg(*this); }
 
 vec2 operator*(float const& s, vec2 const& v) { return v * s; }
 
-float dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
+float dot(vec2 a, vec2 b) { return ref::dot(a, b); }
 float norm(vec2 v) { return ref::norm2(v); }
 vec2 normalize(vec2 v) { return ref::normalize2(v); }
 
