@@ -24,12 +24,14 @@
 //   avx2     x86 with AVX2 (no FMA is ever used)
 //   avx512   x86 with AVX-512F: its own batch kernels, AVX2's for the rest
 //   neon     AArch64 Advanced SIMD
+//   simd128  WebAssembly SIMD128, in builds that target it (-msimd128)
 #define TARN_VU_ISAS(X)                               \
     X(ref, any, true)                                 \
     X(sse2, x86, true)                                \
     X(avx2, x86, TARN_VU_CPU_HAS("avx2"))             \
     X(avx512, x86, TARN_VU_CPU_HAS("avx512f"))        \
-    X(neon, arm64, true)
+    X(neon, arm64, true)                              \
+    X(simd128, wasm, true)
 
 namespace tarn {
 namespace detail {

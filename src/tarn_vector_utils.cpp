@@ -48,6 +48,9 @@
 #elif !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__aarch64__)
 #define TARN_VU_NEON 1
 #include "kernels_neon.h"
+#elif !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__wasm_simd128__)
+#define TARN_VU_WASM 1
+#include "kernels_simd128.h"
 #endif
 #include "kernels_quat.h"
 
@@ -74,6 +77,11 @@ bool _automaticTranspose = true;
 #define TARN_VU_BUILT_arm64 1
 #else
 #define TARN_VU_BUILT_arm64 0
+#endif
+#if defined(TARN_VU_WASM)
+#define TARN_VU_BUILT_wasm 1
+#else
+#define TARN_VU_BUILT_wasm 0
 #endif
 
 bool availableNow(Isa isa) {
@@ -214,16 +222,23 @@ inline __attribute__((always_inline)) unsigned char loadIsa() {
         loadIsa() == static_cast<unsigned char>(Isa::avx512) ? avx512::fn(__VA_ARGS__)             \
                                                               : TARN_VU_KERNEL(fn, __VA_ARGS__);    \
     })
-#elif defined(TARN_VU_NEON)
-template <auto Ref, auto Neon, class... Args>
+#elif defined(TARN_VU_NEON) || defined(TARN_VU_WASM)
+// A family of one twin (NEON; SIMD128): that twin, or the reference.
+#if defined(TARN_VU_NEON)
+namespace twin = neon;
+constexpr Isa kTwin = Isa::neon;
+#else
+namespace twin = simd128;
+constexpr Isa kTwin = Isa::simd128;
+#endif
+template <auto Ref, auto Twin, class... Args>
 __attribute__((noinline, cold)) auto coldKernel(Args... args) {
-    return currentIsa() == Isa::neon ? Neon(args...) : Ref(args...);
+    return currentIsa() == kTwin ? Twin(args...) : Ref(args...);
 }
 #define TARN_VU_KERNEL(fn, ...)                                                                     \
-    (__builtin_expect(gIsa.load(std::memory_order_relaxed) ==                                       \
-                          static_cast<unsigned char>(Isa::neon), 1)                                 \
-         ? neon::fn(__VA_ARGS__)                                                                    \
-         : coldKernel<&ref::fn, &neon::fn>(__VA_ARGS__))
+    (__builtin_expect(gIsa.load(std::memory_order_relaxed) == static_cast<unsigned char>(kTwin), 1) \
+         ? twin::fn(__VA_ARGS__)                                                                    \
+         : coldKernel<&ref::fn, &twin::fn>(__VA_ARGS__))
 #else
 #define TARN_VU_KERNEL(fn, ...) ref::fn(__VA_ARGS__)
 #endif
