@@ -11,8 +11,7 @@
 #include <immintrin.h>
 
 #include "kernels_avx2.h"
-
-#define TARN_VU_AVX512 __attribute__((target("avx2,avx512f")))
+#include "lanes_avx512.h"
 
 // GCC 12's intrinsics fill the unused merge source of the unmasked forms
 // with _mm512_undefined_ps(), which its own -Wuninitialized then reports.
@@ -29,18 +28,13 @@ namespace avx512 {
 // avx512::fn finds the base's fn only where this namespace declares none.
 using namespace avx2;
 
-// Four columns at once: quarter q of the result is A times quarter q of b,
-// ((a0 b.x + a1 b.y) + a2 b.z) + a3 b.w, with a0..a3 the columns of A in
-// every quarter.
-TARN_VU_AVX512 inline __m512 quarterColumns4(__m512 a0, __m512 a1, __m512 a2, __m512 a3, __m512 b) {
-    __m512 r = _mm512_add_ps(_mm512_mul_ps(a0, _mm512_permute_ps(b, 0x00)),
-                             _mm512_mul_ps(a1, _mm512_permute_ps(b, 0x55)));
-    r = _mm512_add_ps(r, _mm512_mul_ps(a2, _mm512_permute_ps(b, 0xaa)));
-    return _mm512_add_ps(r, _mm512_mul_ps(a3, _mm512_permute_ps(b, 0xff)));
-}
-TARN_VU_AVX512 inline __m512 broadcastColumn(float const* p) {
-    return _mm512_broadcast_f32x4(_mm_loadu_ps(p));
-}
+#define TARN_VU_TARGET TARN_VU_AVX512
+#include "kernels_columns.inc"
+#undef TARN_VU_TARGET
+
+// Four columns at once: columns4 (kernels_columns.inc) with the columns of
+// A in every quarter.
+TARN_VU_AVX512 inline __m512 broadcastColumn(float const* p) { return Lanes::broadcastGroup(p); }
 
 // Eight at a time, all of a group read before any is written (in place is
 // allowed); the rest through the AVX2 twin.
@@ -49,8 +43,8 @@ TARN_VU_AVX512 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* o
     __m512 const c2 = broadcastColumn(m.data + 8), c3 = broadcastColumn(m.data + 12);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m512 const r0 = quarterColumns4(c0, c1, c2, c3, _mm512_loadu_ps(&in[i].x));
-        __m512 const r1 = quarterColumns4(c0, c1, c2, c3, _mm512_loadu_ps(&in[i + 4].x));
+        __m512 const r0 = columns4(c0, c1, c2, c3, _mm512_loadu_ps(&in[i].x));
+        __m512 const r1 = columns4(c0, c1, c2, c3, _mm512_loadu_ps(&in[i + 4].x));
         _mm512_storeu_ps(&out[i].x, r0);
         _mm512_storeu_ps(&out[i + 4].x, r1);
     }
@@ -62,7 +56,7 @@ TARN_VU_AVX512 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* o
 TARN_VU_AVX512 inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         float const* A = a[i].data;
-        __m512 const r = quarterColumns4(broadcastColumn(A), broadcastColumn(A + 4), broadcastColumn(A + 8),
+        __m512 const r = columns4(broadcastColumn(A), broadcastColumn(A + 4), broadcastColumn(A + 8),
                                          broadcastColumn(A + 12), _mm512_loadu_ps(b[i].data));
         _mm512_storeu_ps(out[i].data, r);
     }

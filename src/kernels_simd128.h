@@ -12,6 +12,7 @@
 #include <wasm_simd128.h>
 
 #include "kernels_ref.h"
+#include "lanes_simd128.h"
 
 namespace tarn {
 namespace simd128 {
@@ -20,14 +21,9 @@ namespace simd128 {
 // simd128::fn finds ref::fn only where this namespace declares none.
 using namespace ref;
 
-// ((a0 b[0] + a1 b[1]) + a2 b[2]) + a3 b[3] in every lane: one column of
-// A * B (or A * v), with a0..a3 the columns of A and b[k] splat.
-inline v128_t combine4(v128_t a0, v128_t a1, v128_t a2, v128_t a3, float const* b) {
-    v128_t r = wasm_f32x4_add(wasm_f32x4_mul(a0, wasm_f32x4_splat(b[0])),
-                              wasm_f32x4_mul(a1, wasm_f32x4_splat(b[1])));
-    r = wasm_f32x4_add(r, wasm_f32x4_mul(a2, wasm_f32x4_splat(b[2])));
-    return wasm_f32x4_add(r, wasm_f32x4_mul(a3, wasm_f32x4_splat(b[3])));
-}
+#define TARN_VU_TARGET TARN_VU_SIMD128
+#include "kernels_columns.inc"
+#undef TARN_VU_TARGET
 
 struct Cols4 {
     v128_t c0, c1, c2, c3;
@@ -36,15 +32,15 @@ inline Cols4 load4x4(float const* m) {
     return Cols4{wasm_v128_load(m), wasm_v128_load(m + 4), wasm_v128_load(m + 8), wasm_v128_load(m + 12)};
 }
 
-// d = A * B, all of A and B read before d is written (d may be A or B).
+// d = A * B (columns4, kernels_columns.inc, per column), all of A and B read
+// before d is written (d may be A or B).
 inline void product4To(float* d, float const* A, float const* B) {
     Cols4 const a = load4x4(A);
-    float b[16];
-    for (int k = 0; k < 16; ++k) b[k] = B[k];
-    v128_t const r0 = combine4(a.c0, a.c1, a.c2, a.c3, b);
-    v128_t const r1 = combine4(a.c0, a.c1, a.c2, a.c3, b + 4);
-    v128_t const r2 = combine4(a.c0, a.c1, a.c2, a.c3, b + 8);
-    v128_t const r3 = combine4(a.c0, a.c1, a.c2, a.c3, b + 12);
+    Cols4 const b = load4x4(B);
+    v128_t const r0 = columns4(a.c0, a.c1, a.c2, a.c3, b.c0);
+    v128_t const r1 = columns4(a.c0, a.c1, a.c2, a.c3, b.c1);
+    v128_t const r2 = columns4(a.c0, a.c1, a.c2, a.c3, b.c2);
+    v128_t const r3 = columns4(a.c0, a.c1, a.c2, a.c3, b.c3);
     wasm_v128_store(d, r0);
     wasm_v128_store(d + 4, r1);
     wasm_v128_store(d + 8, r2);
@@ -59,18 +55,18 @@ inline mat4 mul4(mat4 const& a, mat4 const& b) {
 
 inline vec4 mulVec4(mat4 const& m, vec4 v) {
     Cols4 const a = load4x4(m.data);
-    float const b[4] = {v.x, v.y, v.z, v.w};
     vec4 r;
-    wasm_v128_store(&r.x, combine4(a.c0, a.c1, a.c2, a.c3, b));
+    wasm_v128_store(&r.x, columns4At(a.c0, a.c1, a.c2, a.c3, &v.x));
     return r;
 }
 
 // Each vector read whole before its result is written: in place is allowed.
+// The splats come from loads (columns4At): under node 20 on x86-64 about
+// 1.3 times as fast here as shuffles of the loaded vector.
 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
     Cols4 const a = load4x4(m.data);
     for (std::size_t i = 0; i < n; ++i) {
-        float const b[4] = {in[i].x, in[i].y, in[i].z, in[i].w};
-        wasm_v128_store(&out[i].x, combine4(a.c0, a.c1, a.c2, a.c3, b));
+        wasm_v128_store(&out[i].x, columns4At(a.c0, a.c1, a.c2, a.c3, &in[i].x));
     }
 }
 

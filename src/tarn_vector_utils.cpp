@@ -5,9 +5,11 @@
 //
 //   kernels_ref.h    the reference: each operation's definition, written once,
 //                    for column-major storage;
-//   kernels_sse2.h,  twins per instruction set, same names and the same bits
-//   kernels_avx2.h,  as the reference (NaN payloads aside);
-//   kernels_neon.h
+//   kernels_sse2.h,  twins per instruction set (isa.h lists them), same names
+//   kernels_avx2.h,  and the same bits as the reference (NaN payloads aside);
+//   kernels_avx512.h, the 4x4 column products are written once
+//   kernels_neon.h,  (kernels_columns.inc) over each set's lane vocabulary
+//   kernels_simd128.h (lanes_*.h);
 //   this file        the public functions: pick the kernel (isa.h) and apply
 //                    the storage mode, in one way for the whole library.
 //
