@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "kernels_ref.h"
+#include "lanes_sse2.h"
 
 namespace tarn {
 namespace sse2 {
@@ -25,6 +26,10 @@ namespace sse2 {
 // What this twin does not define is its base's: qualified lookup of sse2::fn
 // finds the base's fn only where this namespace declares none.
 using namespace ref;
+
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_columns.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Register helpers
@@ -110,11 +115,9 @@ inline mat4 toMat4(Regs4 const& R) {
     return r;
 }
 
-// Column j of A * B, given column j of B as a register or in memory.
-inline __m128 column4(Regs4 const& A, __m128 b) {
-    return combine4(A.v0, A.v1, A.v2, A.v3, TARN_VU_SPLAT(b, 0), TARN_VU_SPLAT(b, 1),
-                    TARN_VU_SPLAT(b, 2), TARN_VU_SPLAT(b, 3));
-}
+// Column j of A * B (columns4, kernels_columns.inc), given column j of B as
+// a register or in memory.
+inline __m128 column4(Regs4 const& A, __m128 b) { return columns4(A.v0, A.v1, A.v2, A.v3, b); }
 inline __m128 column4(Regs4 const& A, float const* b) { return column4(A, _mm_loadu_ps(b)); }
 
 // A * B into registers: nothing is written, so the caller may store the

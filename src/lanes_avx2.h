@@ -21,6 +21,11 @@ struct Lanes {
     TARN_VU_AVX2 static Reg splat(Reg b) {
         return _mm256_permute_ps(b, k * 0x55);
     }
+    // a times lane k of each group of b.
+    template <int k>
+    TARN_VU_AVX2 static Reg mulLane(Reg a, Reg b) {
+        return mul(a, splat<k>(b));
+    }
 };
 
 }  // namespace avx2

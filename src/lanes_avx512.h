@@ -30,6 +30,11 @@ struct Lanes {
     TARN_VU_AVX512 static Reg splat(Reg b) {
         return _mm512_permute_ps(b, k * 0x55);
     }
+    // a times lane k of each group of b.
+    template <int k>
+    TARN_VU_AVX512 static Reg mulLane(Reg a, Reg b) {
+        return mul(a, splat<k>(b));
+    }
     // The four floats at p in every group.
     TARN_VU_AVX512 static Reg broadcastGroup(float const* p) { return _mm512_broadcast_f32x4(_mm_loadu_ps(p)); }
 };

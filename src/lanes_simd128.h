@@ -22,6 +22,11 @@ struct Lanes {
     static Reg splat(Reg b) {
         return wasm_i32x4_shuffle(b, b, k, k, k, k);
     }
+    // a times lane k of each group of b.
+    template <int k>
+    static Reg mulLane(Reg a, Reg b) {
+        return mul(a, splat<k>(b));
+    }
     // The float at p in every lane.
     static Reg splatLoad(float const* p) { return wasm_v128_load32_splat(p); }
 };
