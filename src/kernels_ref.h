@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lanes_ref.h"
 #include "tarn_vector_utils.h"
 #include "trig.h"
 
@@ -188,14 +189,18 @@ inline vec3 cross3(vec3 a, vec3 b) {
     return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-// The square root taken in double and narrowed. Double has more than twice
-// float's precision, so this is also the correctly rounded float root.
-inline float sqrtNarrowed(float s) { return static_cast<float>(std::sqrt(static_cast<double>(s))); }
-
-inline float norm3(vec3 v) { return sqrtNarrowed((v.x * v.x + v.y * v.y) + v.z * v.z); }
-inline float norm4(vec4 v) {
-    return sqrtNarrowed(((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w);
+// |v|, written once for every set: L::sqrtScalar is each set's correctly
+// rounded square root of a float (one IEEE operation), so all agree.
+template <class L>
+inline float norm3With(vec3 v) {
+    return L::sqrtScalar((v.x * v.x + v.y * v.y) + v.z * v.z);
 }
+template <class L>
+inline float norm4With(vec4 v) {
+    return L::sqrtScalar(((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w);
+}
+inline float norm3(vec3 v) { return norm3With<Lanes>(v); }
+inline float norm4(vec4 v) { return norm4With<Lanes>(v); }
 inline vec3 normalize3(vec3 v) {
     float const n = norm3(v);
     return vec3(v.x / n, v.y / n, v.z / n);

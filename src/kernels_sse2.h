@@ -183,11 +183,9 @@ inline Regs4 rowsRegs(__m128 a, __m128 b, __m128 c) {
 
 inline vec3 cross3(vec3 a, vec3 b) { return toVec3(crossPs(fromVec3(a), fromVec3(b))); }
 
-inline float sqrtNarrowed(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
-inline float norm3(vec3 v) { return sqrtNarrowed((v.x * v.x + v.y * v.y) + v.z * v.z); }
-inline float norm4(vec4 v) {
-    return sqrtNarrowed(((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w);
-}
+// The reference's norms (one body) with this set's square root.
+inline float norm3(vec3 v) { return ref::norm3With<Lanes>(v); }
+inline float norm4(vec4 v) { return ref::norm4With<Lanes>(v); }
 inline vec3 normalize3(vec3 v) { return toVec3(normalizePs(fromVec3(v))); }
 inline vec4 normalize4(vec4 v) {
     __m128 const p = fromVec4(v);

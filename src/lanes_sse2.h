@@ -27,6 +27,9 @@ struct Lanes {
     static Reg mulLane(Reg a, Reg b) {
         return mul(a, splat<k>(b));
     }
+    // The correctly rounded square root of one float: sqrtss (the root
+    // taken in double and narrowed is the same float, for every input).
+    static float sqrtScalar(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
 };
 
 }  // namespace sse2
