@@ -66,6 +66,7 @@ template <int W>
 void run(float const* in, float* s, float* c, std::size_t n) {
     switch (detail::activeIsa()) {
 #if defined(TARN_CR_SINCOS_X86)
+        case detail::Isa::avx512:  // the AVX2 twin: no 512-bit form of its own
         case detail::Isa::avx2:
             crsc::avx2::run<W>(in, s, c, n);
             return;

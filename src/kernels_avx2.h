@@ -10,8 +10,7 @@
 #include <immintrin.h>
 
 #include "kernels_sse2.h"
-
-#define TARN_VU_AVX2 __attribute__((target("avx2")))
+#include "lanes_avx2.h"
 
 namespace tarn {
 namespace avx2 {
@@ -19,6 +18,10 @@ namespace avx2 {
 // What this twin does not define is its base's: qualified lookup of avx2::fn
 // finds the base's fn only where this namespace declares none.
 using namespace sse2;
+
+#define TARN_VU_TARGET TARN_VU_AVX2
+#include "kernels_columns.inc"
+#undef TARN_VU_TARGET
 
 // The reference inverse, two rows of the result per 256-bit register, each
 // lane doing the SSE2 twin's operations. Minors (s0 s1 s2 s3 | c0 c1 c2 c3)
@@ -108,16 +111,11 @@ TARN_VU_AVX2 inline __m128 columnBroadcast(sse2::Regs4 const& A, float const* b)
                           _mm_broadcast_ss(b + 2), _mm_broadcast_ss(b + 3));
 }
 
-// Columns j and j + 1 of A * B from the columns of A (each in both halves)
-// and columns j and j + 1 of B, already in a register: a permute with a
-// memory operand would read B once per permute, and at 16 bytes past a cache
-// line half of those reads cross it.
-TARN_VU_AVX2 inline __m256 pairColumns4(__m256 a0, __m256 a1, __m256 a2, __m256 a3, __m256 b) {
-    __m256 r = _mm256_add_ps(_mm256_mul_ps(a0, _mm256_permute_ps(b, 0x00)),
-                             _mm256_mul_ps(a1, _mm256_permute_ps(b, 0x55)));
-    r = _mm256_add_ps(r, _mm256_mul_ps(a2, _mm256_permute_ps(b, 0xaa)));
-    return _mm256_add_ps(r, _mm256_mul_ps(a3, _mm256_permute_ps(b, 0xff)));
-}
+// Columns j and j + 1 of A * B come from columns4 (kernels_columns.inc) on
+// the columns of A (each in both halves) and columns j and j + 1 of B,
+// already in a register: a permute with a memory operand would read B once
+// per permute, and at 16 bytes past a cache line half of those reads cross
+// it.
 // 32 bytes at p in a register, the load not to be folded into its users.
 TARN_VU_AVX2 inline __m256 loadPair(float const* p) {
     __m256 v = _mm256_loadu_ps(p);
@@ -131,8 +129,8 @@ TARN_VU_AVX2 inline void product4To(float* d, float const* A, float const* B) {
     __m256 const a2 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A + 8));
     __m256 const a3 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A + 12));
     __m256 const b01 = loadPair(B), b23 = loadPair(B + 8);
-    __m256 const r01 = pairColumns4(a0, a1, a2, a3, b01);
-    __m256 const r23 = pairColumns4(a0, a1, a2, a3, b23);
+    __m256 const r01 = columns4(a0, a1, a2, a3, b01);
+    __m256 const r23 = columns4(a0, a1, a2, a3, b23);
     _mm256_storeu_ps(d, r01);
     _mm256_storeu_ps(d + 8, r23);
 }
@@ -149,8 +147,8 @@ TARN_VU_AVX2 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out
     // Four at a time, all read before any is written.
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        __m256 const r0 = pairColumns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i].x));
-        __m256 const r1 = pairColumns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i + 2].x));
+        __m256 const r0 = columns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i].x));
+        __m256 const r1 = columns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i + 2].x));
         _mm256_storeu_ps(&out[i].x, r0);
         _mm256_storeu_ps(&out[i + 2].x, r1);
     }

@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "kernels_ref.h"
+#include "lanes_neon.h"
 
 namespace tarn {
 namespace neon {
@@ -19,18 +20,18 @@ namespace neon {
 // finds the base's fn only where this namespace declares none.
 using namespace ref;
 
+#define TARN_VU_TARGET TARN_VU_NEON_TARGET
+#include "kernels_columns.inc"
+#undef TARN_VU_TARGET
+
 struct Cols4 {
     float32x4_t c0, c1, c2, c3;
 };
 inline Cols4 load4x4(float const* A) {
     return Cols4{vld1q_f32(A), vld1q_f32(A + 4), vld1q_f32(A + 8), vld1q_f32(A + 12)};
 }
-// ((a0 b0 + a1 b1) + a2 b2) + a3 b3, b's lanes broadcast.
-inline float32x4_t column4(Cols4 const& A, float32x4_t b) {
-    float32x4_t r = vaddq_f32(vmulq_laneq_f32(A.c0, b, 0), vmulq_laneq_f32(A.c1, b, 1));
-    r = vaddq_f32(r, vmulq_laneq_f32(A.c2, b, 2));
-    return vaddq_f32(r, vmulq_laneq_f32(A.c3, b, 3));
-}
+// Column j of A * B (columns4, kernels_columns.inc), given column j of B.
+inline float32x4_t column4(Cols4 const& A, float32x4_t b) { return columns4(A.c0, A.c1, A.c2, A.c3, b); }
 
 inline mat4 mul4(mat4 const& a, mat4 const& b) {
     Cols4 const A = load4x4(a.data);

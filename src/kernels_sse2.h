@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "kernels_ref.h"
+#include "lanes_sse2.h"
 
 namespace tarn {
 namespace sse2 {
@@ -25,6 +26,10 @@ namespace sse2 {
 // What this twin does not define is its base's: qualified lookup of sse2::fn
 // finds the base's fn only where this namespace declares none.
 using namespace ref;
+
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_columns.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Register helpers
@@ -110,11 +115,9 @@ inline mat4 toMat4(Regs4 const& R) {
     return r;
 }
 
-// Column j of A * B, given column j of B as a register or in memory.
-inline __m128 column4(Regs4 const& A, __m128 b) {
-    return combine4(A.v0, A.v1, A.v2, A.v3, TARN_VU_SPLAT(b, 0), TARN_VU_SPLAT(b, 1),
-                    TARN_VU_SPLAT(b, 2), TARN_VU_SPLAT(b, 3));
-}
+// Column j of A * B (columns4, kernels_columns.inc), given column j of B as
+// a register or in memory.
+inline __m128 column4(Regs4 const& A, __m128 b) { return columns4(A.v0, A.v1, A.v2, A.v3, b); }
 inline __m128 column4(Regs4 const& A, float const* b) { return column4(A, _mm_loadu_ps(b)); }
 
 // A * B into registers: nothing is written, so the caller may store the
@@ -180,11 +183,9 @@ inline Regs4 rowsRegs(__m128 a, __m128 b, __m128 c) {
 
 inline vec3 cross3(vec3 a, vec3 b) { return toVec3(crossPs(fromVec3(a), fromVec3(b))); }
 
-inline float sqrtNarrowed(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
-inline float norm3(vec3 v) { return sqrtNarrowed((v.x * v.x + v.y * v.y) + v.z * v.z); }
-inline float norm4(vec4 v) {
-    return sqrtNarrowed(((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w);
-}
+// The reference's norms (one body) with this set's square root.
+inline float norm3(vec3 v) { return ref::norm3With<Lanes>(v); }
+inline float norm4(vec4 v) { return ref::norm4With<Lanes>(v); }
 inline vec3 normalize3(vec3 v) { return toVec3(normalizePs(fromVec3(v))); }
 inline vec4 normalize4(vec4 v) {
     __m128 const p = fromVec4(v);
