@@ -117,17 +117,13 @@ inline double sinRatio(double z) {
 //   theta = 2 (r P), sn = (r + r) / (1 + v), wa = cr::sin(float(u theta)) / sn,
 //   wb = cr::sin(float(t theta)) / sn, negated with t', or (u, t') when
 //   sn == 0. The result is float(wa a + wb b) per component.
-inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
-    float const tt = t;
-    double const ax = a.x, ay = a.y, az = a.z, aw = a.w;
-    double const bx = b.x, by = b.y, bz = b.z, bw = b.w;
-    double const mx = ax - bx, my = ay - by, mz = az - bz, mw = aw - bw;
-    double const px = ax + bx, py = ay + by, pz = az + bz, pw = aw + bw;
-    double const m2 = (mx * mx + my * my) + (mz * mz + mw * mw);
-    double const p2 = (px * px + py * py) + (pz * pz + pw * pw);
+// The weights (wa, wb) of the steps above from m2, p2 and t (neither 0 nor
+// 1), the sign of b's flip in wb.
+struct SlerpWeights {
+    double wa, wb;
+};
+inline SlerpWeights slerpWeights(double m2, double p2, float t) {
     bool const flip = m2 > p2;
-    if (tt == 0.0f) return a;
-    if (tt == 1.0f) return flip ? quat(-b.x, -b.y, -b.z, -b.w) : b;
     double const s = flip ? m2 : p2, d = flip ? p2 : m2;
     // The quartics' range: scaled by a power of two, exactly where it
     // matters, when s is out of [2^-250, 2^255) (a and b near the ends of
@@ -138,26 +134,30 @@ inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
     double const P = slerpd::quartic(slerpd::kN, ss, sd, dd) / slerpd::quartic(slerpd::kM, ss, sd, dd);
     double const v = d / s;
     double const k = P * (1.0 + v), pp = P * P;
-    double const u = 1.0 - double(tt), tb = flip ? -double(tt) : double(tt);
-    double wa, wb;
-    if (tt > 0.0f && tt < 1.0f) {
-        wa = (u * k) * slerpd::sinRatio(((u * u) * v) * pp);
-        wb = (tb * k) * slerpd::sinRatio(((tb * tb) * v) * pp);
-    } else {
-        double const r = std::sqrt(v);
-        double const theta = 2.0 * (r * P);
-        double const sn = (r + r) / (1.0 + v);
-        if (sn == 0.0) {
-            wa = u;
-            wb = tb;
-        } else {
-            wa = double(cr::sin(float(u * theta))) / sn;
-            wb = double(cr::sin(float(double(tt) * theta))) / sn;
-            if (flip) wb = -wb;
-        }
-    }
-    return quat(float(wa * ax + wb * bx), float(wa * ay + wb * by), float(wa * az + wb * bz),
-                float(wa * aw + wb * bw));
+    double const u = 1.0 - double(t), tb = flip ? -double(t) : double(t);
+    if (t > 0.0f && t < 1.0f)
+        return {(u * k) * slerpd::sinRatio(((u * u) * v) * pp), (tb * k) * slerpd::sinRatio(((tb * tb) * v) * pp)};
+    double const r = std::sqrt(v);
+    double const theta = 2.0 * (r * P);
+    double const sn = (r + r) / (1.0 + v);
+    if (sn == 0.0) return {u, tb};
+    double const wb = double(cr::sin(float(double(t) * theta))) / sn;
+    return {double(cr::sin(float(u * theta))) / sn, flip ? -wb : wb};
+}
+
+inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
+    float const tt = t;
+    double const ax = a.x, ay = a.y, az = a.z, aw = a.w;
+    double const bx = b.x, by = b.y, bz = b.z, bw = b.w;
+    double const mx = ax - bx, my = ay - by, mz = az - bz, mw = aw - bw;
+    double const px = ax + bx, py = ay + by, pz = az + bz, pw = aw + bw;
+    double const m2 = (mx * mx + my * my) + (mz * mz + mw * mw);
+    double const p2 = (px * px + py * py) + (pz * pz + pw * pw);
+    if (tt == 0.0f) return a;
+    if (tt == 1.0f) return m2 > p2 ? quat(-b.x, -b.y, -b.z, -b.w) : b;
+    SlerpWeights const w = slerpWeights(m2, p2, tt);
+    return quat(float(w.wa * ax + w.wb * bx), float(w.wa * ay + w.wb * by), float(w.wa * az + w.wb * bz),
+                float(w.wa * aw + w.wb * bw));
 }
 
 }  // namespace ref

@@ -360,6 +360,57 @@ TEST(QuatInterpolation, SlerpExtrapolatesAlongTheArc) {
             }
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__)))
+}  // namespace
+#define TARN_VU_X86 1
+#include "../../src/kernels_avx2.h"
+#include "../../src/kernels_quat.h"
+namespace {
+
+TARN_VU_AVX2 __m128d avx2Weights(__m128d mp, double t) { return tarn::sse2q::slerpWeights(mp, t); }
+
+// slerp's weights are doubles; a twin that forms them in another order
+// would differ in a float result only where that flips a rounding, too
+// rarely for the float checks to see. Here each twin's weights are held to
+// the reference's bit for bit, on m2 and p2 from random, nearly equal and
+// nearly opposite unit pairs and on raw values across the fast path's range.
+TEST(QuatInterpolation, SlerpWeightsOfEveryTwinAreTheReferencesBits) {
+    bool const avx2 = __builtin_cpu_supports("avx2");
+    std::mt19937_64 g(17);
+    std::uniform_real_distribution<float> ut(0.0f, 1.0f);
+    std::uniform_real_distribution<double> ue(-240.0, 250.0);
+    std::vector<quat> const as = randomUnits(18, 2000), bs = randomUnits(19, 2000);
+    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    int checked = 0;
+    for (std::size_t k = 0; k < as.size(); ++k) {
+        quat const& a = as[k];
+        quat const near = quatFromAxisAngle(vec3(1, 2, ut(g)), 1e-4f * ut(g)) * a;
+        for (quat const& b : {bs[k], near, -near}) {
+            double const m[4] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z, double(a.w) - b.w};
+            double const p[4] = {double(a.x) + b.x, double(a.y) + b.y, double(a.z) + b.z, double(a.w) + b.w};
+            double m2 = (m[0] * m[0] + m[1] * m[1]) + (m[2] * m[2] + m[3] * m[3]);
+            double p2 = (p[0] * p[0] + p[1] * p[1]) + (p[2] * p[2] + p[3] * p[3]);
+            if (&b == &bs[k] && k % 2) {  // raw magnitudes
+                m2 = std::ldexp(m2, int(ue(g)));
+                p2 = std::ldexp(p2, int(ue(g)) / 4);
+            }
+            float const t = ut(g);
+            if (!(t > 0.0f) || !tarn::sse2q::inRange(_mm_set_pd(p2, m2))) continue;
+            tarn::ref::SlerpWeights const r = tarn::ref::slerpWeights(m2, p2, t);
+            double w[2];
+            _mm_storeu_pd(w, tarn::sse2q::slerpWeights(_mm_set_pd(p2, m2), double(t)));
+            EXPECT_TRUE(same(r.wa, w[0]) && same(r.wb, w[1])) << m2 << " " << p2 << " t " << t;
+            if (avx2) {
+                _mm_storeu_pd(w, avx2Weights(_mm_set_pd(p2, m2), double(t)));
+                EXPECT_TRUE(same(r.wa, w[0]) && same(r.wb, w[1])) << "avx2 " << m2 << " " << p2 << " t " << t;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 5000);
+}
+#endif
+
 TEST(QuatInterpolation, NlerpFollowsTheStatedOrder) {
     quat const a = quatFromAxisAngle(vec3(1, 2, 3), 0.4f), b = quatFromAxisAngle(vec3(-2, 1, 0), 2.5f);
     for (float t : {0.0f, 0.3f, 1.0f})
