@@ -70,6 +70,27 @@ BENCH_SMALL(slerp, glm::quat, glm::slerp(p.a[i], p.b[i], p.t[i]))
 }  // namespace gq
 
 
+#if defined(TARN_BENCH_AB_OLD)
+// A/B against an earlier build of the library linked beside this one (the
+// row's "tarn_old" column): every global symbol of that build's archive
+// renamed with the prefix old_, e.g.
+//   nm --defined-only -g old/libtarn_vector_utils.a | awk 'NF==3 && $2 ~ /[TDBRVW]/ {print $3" old_"$3}' |
+//       sort -u >syms.txt && objcopy --redefine-syms=syms.txt old/libtarn_vector_utils.a libold.a
+// and the benchmark configured with
+//   -DTARN_VECTOR_UTILS_BENCH_CONSUMER_FLAGS=-DTARN_BENCH_AB_OLD -DCMAKE_CXX_STANDARD_LIBRARIES=/path/libold.a
+namespace oq {
+tarn::quat mul(tarn::quat const* q, tarn::quat const& r) __asm__("old__ZNK4tarn4quatmlERKS0_");
+tarn::vec3 rotate(tarn::quat const* q, tarn::vec3 const& v) __asm__("old__ZNK4tarn4quatmlERKNS_4vec3E");
+tarn::mat4 toMat4Of(tarn::quat const& q) __asm__("old__ZN4tarn6toMat4ERKNS_4quatE");
+tarn::quat slerpOf(tarn::quat const& a, tarn::quat const& b, float const& t) __asm__("old__ZN4tarn5slerpERKNS_4quatES2_RKf");
+using tq::pools;
+BENCH_SMALL(mulOld, tarn::quat, mul(&p.a[i], p.b[i]))
+BENCH_SMALL(rotateOld, tarn::vec3, rotate(&p.a[i], p.v[i]))
+BENCH_SMALL(toMat4Old, tarn::mat4, toMat4Of(p.a[i]))
+BENCH_SMALL(slerpOld, tarn::quat, slerpOf(p.a[i], p.b[i], p.t[i]))
+}  // namespace oq
+#endif
+
 }  // namespace
 
 void registerQuatCglm(std::vector<Case>& c);
@@ -84,6 +105,12 @@ void registerQuat(std::vector<Case>& c) {
     add(c, "quat_slerp", "tarn", BENCH_CASE(tq::slerp));
     add(c, "quat_slerp", "glm", BENCH_CASE(gq::slerp));
     registerQuatCglm(c);
+#if defined(TARN_BENCH_AB_OLD)
+    add(c, "quat_mul", "tarn_old", BENCH_CASE(oq::mulOld));
+    add(c, "quat_rotate_vec3", "tarn_old", BENCH_CASE(oq::rotateOld));
+    add(c, "quat_to_mat4", "tarn_old", BENCH_CASE(oq::toMat4Old));
+    add(c, "quat_slerp", "tarn_old", BENCH_CASE(oq::slerpOld));
+#endif
 }
 
 }  // namespace bench

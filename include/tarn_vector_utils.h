@@ -544,8 +544,8 @@ TARN_VECTOR_UTILS_API void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out
 // rotation. Products apply the right operand first: (q * r) * v rotates v by
 // r, then by q. Single precision, each product rounded before it is summed,
 // sums in the order written below, no fused multiply-add; the angles come
-// from the library's correctly rounded cr:: functions, so the bits are the
-// same on every platform. Matrices in and out follow the storage mode.
+// from the library's correctly rounded cr:: functions (slerp's weights from
+// fixed polynomials in double), so the bits are the same on every platform. Matrices in and out follow the storage mode.
 // ===========================================================================
 
 struct TARN_VECTOR_UTILS_API quat {
@@ -631,19 +631,26 @@ TARN_VECTOR_UTILS_API quat quatFromMatrix(mat4 const& m);
 // Normalised linear interpolation, the short way: b' = -b if dot(a, b) < 0,
 // else b; then normalize(((1 - t) a + t b') per component), 1 - t formed once.
 TARN_VECTOR_UTILS_API quat nlerp(quat const& a, quat const& b, float const& t);
-// Spherical linear interpolation of unit quaternions, the short way. In order:
-//   b' = -b if dot(a, b) < 0, else b;
+// Spherical linear interpolation of unit quaternions, the short way. In
+// double, from the components widened: m2 = |a - b|^2, p2 = |a + b|^2
+// (each (x^2 + y^2) + (z^2 + w^2)); b' = -b if m2 > p2, else b;
 //   t == 0 returns a and t == 1 returns b', exactly;
-//   theta = 2 cr::atan2(norm(a - b'), norm(a + b'))  (the angle between a
-//     and b' as 4-vectors, accurate for nearly equal and for orthogonal
-//     a and b', and at most pi/2 after the flip);
-//   sn = cr::sin(theta); if sn == 0 (a == b' to within underflow):
-//     wa = 1 - t, wb = t; else wa = cr::sin((1 - t) theta) / sn,
-//     wb = cr::sin(t theta) / sn;
-//   result = wa a + wb b' per component.
-// Nearly opposite a and b are the same rotation nearly: the flip makes them
-// nearly equal. The result is not renormalised; t outside [0, 1]
-// extrapolates along the same arc.
+//   s = max(m2, p2), d = min(m2, p2) (|a + b'|^2 and |a - b'|^2, so d comes
+//     from differences: accurate for nearly equal ends, and nearly opposite
+//     ones become nearly equal through the flip);
+//   P = N(d, s) / M(d, s) and v = d / s, with N and M fixed quartics
+//     (P = atan(sqrt(v)) / sqrt(v) to 1.8e-12; s and d scaled by 2^-256
+//     when s >= 2^255, by 2^256 when s < 2^-250);
+//   for 0 < t < 1: wa = ((1 - t) k) Q(((1 - t)^2 v) P^2) and
+//     wb = (t k) Q((t^2 v) P^2), k = P (1 + v), Q a fixed polynomial
+//     (sin(2x) / (2x) of x^2 to 3.3e-13): sin((1 - t) theta) / sin(theta)
+//     and sin(t theta) / sin(theta) without forming theta;
+//   other t (extrapolation, NaN): theta = 2 sqrt(v) P, wa and wb from
+//     cr::sin of (1 - t) theta and t theta, narrowed, over
+//     sin(theta) = 2 sqrt(v) / (1 + v);
+//   result = float(wa a + wb b') per component.
+// The README gives every coefficient and the order of each sum. Not
+// renormalised; two zero quaternions give NaN.
 TARN_VECTOR_UTILS_API quat slerp(quat const& a, quat const& b, float const& t);
 
 // Splits q into a twist about axis and the swing that follows it, so that

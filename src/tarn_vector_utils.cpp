@@ -681,11 +681,13 @@ void orthoNormalizeMatrix(mat4& m) {
 }
 
 // ===========================================================================
-// Quaternions: the two operations with twins (the rest is in quat.cpp)
+// Quaternions: the operations with twins (the rest is in quat.cpp)
 // ===========================================================================
 
 quat quat::operator*(quat const& r) const { return TARN_VU_KERNEL(quatMul, *this, r); }
 vec3 quat::operator*(vec3 const& v) const { return TARN_VU_KERNEL(quatRotate, *this, v); }
+quat slerp(quat const& a, quat const& b, float const& t) { return TARN_VU_KERNEL(quatSlerp, a, b, t); }
+mat4 toMat4(quat const& q) { return TARN_VU_KERNEL(quatToMat4, q, columnMajorMode()); }
 
 }  // namespace tarn
 
