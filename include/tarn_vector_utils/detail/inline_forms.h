@@ -465,13 +465,28 @@ TARN_VU_INLINE_STEP f4 quatMul(quat const& q, quat const& r) {
     return sum4(t1, t2, t3, t4);
 }
 // v rotated by q: t = cross(u, v), t = t + t, (v + w t) + cross(u, t), with
-// u the vector part (lane 3 of the crosses holds w and is dropped).
+// u the vector part. q and v pass through one barrier when loaded; after
+// that every product, sum and difference is of barrier outputs and passes
+// through a barrier itself. Each cross is a yzx - a_yzx b, its lanes in
+// (z, x, y) order (lane 3 holds w's terms and is dropped): t + t is formed
+// in that order, and the one value gives both t and the t_yzx the second
+// cross needs, a shuffle each.
 TARN_VU_INLINE_STEP vec3 quatRotate(quat const& q, vec3 const& v) {
-    f4 const u = load(q), p = load(v);
-    f4 t = cross(u, p);
-    t = add(t, t);
-    f4 const c = cross(u, t);
-    return as<vec3>(add(add(p, mul(broadcastLane<3>(u), t)), c));
+    f4 u = load(q), p = load(v);
+    opaque(u, p);
+    f4 const uyzx = lanes<1, 2, 0, 3>(u);
+    f4 t = _mm_sub_ps(product(u, lanes<1, 2, 0, 3>(p)), product(uyzx, p));
+    opaque(t);
+    t = _mm_add_ps(t, t);
+    opaque(t);
+    f4 const tn = lanes<1, 2, 0, 3>(t);  // t in (x, y, z) order
+    f4 c = _mm_sub_ps(product(u, lanes<2, 0, 1, 3>(t)), product(uyzx, tn));
+    opaque(c);
+    f4 r = _mm_add_ps(p, product(broadcastLane<3>(u), tn));
+    opaque(r);
+    r = _mm_add_ps(r, lanes<1, 2, 0, 3>(c));
+    opaque(r);
+    return as<vec3>(r);
 }
 // The rotation matrix in the kernels' column-major view, placed for the
 // mode: row-major stores the transpose, which is the column-major matrix of
