@@ -467,7 +467,7 @@ TARN_VU_INLINE_STEP f4 quatMul(quat const& q, quat const& r) {
 // v rotated by q: t = cross(u, v), t = t + t, (v + w t) + cross(u, t), with
 // u the vector part. q and v pass through one barrier when loaded; after
 // that every product, sum and difference is of barrier outputs and passes
-// through a barrier itself. Each cross is a yzx - a_yzx b, its lanes in
+// through a barrier itself. Each cross is a b_yzx - a_yzx b, its lanes in
 // (z, x, y) order (lane 3 holds w's terms and is dropped): t + t is formed
 // in that order, and the one value gives both t and the t_yzx the second
 // cross needs, a shuffle each.
