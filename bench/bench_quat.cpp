@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Quaternions: this library (out-of-line calls) against GLM's quat, and
-// (bench_quat_cglm.cpp, since GLM's and cglm's headers cannot share a file)
-// cglm's versor: product, rotation of a vec3, conversion to a mat4, and
-// slerp. Every library reads the same unit quaternions, vectors and
+// Quaternions: this library (out-of-line calls; its inline forms are timed
+// in bench_tarn_inline.cpp) against GLM's quat, and (bench_quat_cglm.cpp,
+// since GLM's and cglm's headers cannot share a file) cglm's versor:
+// product, rotation of a vec3, conversion to a mat4, and slerp. Every library reads the same unit quaternions, vectors and
 // interpolation parameters (bench_quat_inputs.h).
 #define TARN_VECTOR_UTILS_NO_GLOBAL_NAMES
 #include <tarn_vector_utils.h>
@@ -14,34 +14,10 @@
 
 #include "bench_common.h"
 #include "bench_quat_inputs.h"
+#include "bench_quat_tarn_cases.h"
 
 namespace bench {
 namespace {
-
-namespace tq {
-struct alignas(64) Pools {
-    tarn::quat a[kPool], b[kPool];
-    tarn::vec3 v[kPool];
-    float t[kPool];
-    Pools() {
-        Inputs const& in = inputs();
-        for (std::size_t k = 0; k < kPool; ++k) {
-            a[k] = tarn::quat(in.qa[k][0], in.qa[k][1], in.qa[k][2], in.qa[k][3]);
-            b[k] = tarn::quat(in.qb[k][0], in.qb[k][1], in.qb[k][2], in.qb[k][3]);
-            v[k] = tarn::vec3(in.v[k][0], in.v[k][1], in.v[k][2]);
-            t[k] = in.t[k];
-        }
-    }
-};
-Pools const& pools() {
-    static Pools const p;
-    return p;
-}
-BENCH_SMALL(mul, tarn::quat, p.a[i] * p.b[i])
-BENCH_SMALL(rotate, tarn::vec3, p.a[i] * p.v[i])
-BENCH_SMALL(toMat4, tarn::mat4, tarn::toMat4(p.a[i]))
-BENCH_SMALL(slerp, tarn::quat, tarn::slerp(p.a[i], p.b[i], p.t[i]))
-}  // namespace tq
 
 namespace gq {
 struct alignas(64) Pools {

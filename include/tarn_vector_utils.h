@@ -29,9 +29,10 @@
 // Inline forms (opt-in): define TARN_VECTOR_UTILS_INLINE before including
 // this header to have g++ and clang++ on x86-64 inline the small operations
 // into your code instead of calling the library: the vec3/vec4 arithmetic,
-// dot, cross, norm, normalize, mat4 * vec4, mat3 * vec3, mat3 * mat3, and
-// mat4 * mat4 when your code is compiled for AVX. They give exactly the
-// library's bits (a NaN's payload aside) whatever your code is compiled with,
+// dot, cross, norm, normalize, mat4 * vec4, mat3 * vec3, mat3 * mat3,
+// mat4 * mat4 when your code is compiled for AVX, and quat * quat,
+// quat * vec3, rotate and toMat4. They give exactly the library's bits (a
+// NaN's payload aside) whatever your code is compiled with,
 // -ffast-math and -ffp-contract=fast included: every operand and every rounded
 // intermediate passes through an empty asm statement, so the compiler can
 // neither fuse, fold nor regroup them, and divisions and square roots are
@@ -564,6 +565,7 @@ struct TARN_VECTOR_UTILS_API quat {
     //   y = ((w r.y - x r.z) + y r.w) + z r.x
     //   z = ((w r.z + x r.y) - y r.x) + z r.w
     //   w = ((w r.w - x r.x) - y r.y) - z r.z
+    // Has an inline form (TARN_VECTOR_UTILS_INLINE), as has quat * vec3.
     quat operator*(quat const& r) const;
     // v rotated by this quaternion (taken as unit, not normalised):
     //   t = cross(u, v), t = t + t;  result = (v + w t) + cross(u, t),
@@ -583,7 +585,8 @@ TARN_VECTOR_UTILS_API quat normalize(quat const& q);
 // conjugate(q) / dot(q, q): (-x / d, -y / d, -z / d, w / d) with d = dot(q, q).
 // The zero quaternion gives inf/NaN.
 TARN_VECTOR_UTILS_API quat inverse(quat const& q);
-// v rotated by q: q * v, the same bits. (Not global: std::rotate.)
+// v rotated by q: q * v, the same bits. (Not global: std::rotate.) Has an
+// inline form.
 TARN_VECTOR_UTILS_API vec3 rotate(quat const& q, vec3 const& v);
 
 // The rotation by angle (radians) about axis, which is normalised first as
@@ -602,7 +605,8 @@ TARN_VECTOR_UTILS_API quat quatFromAxisAngle(vec3 const& axis, float const& angl
 //   | 1 - (yy + zz)   xy - wz         xz + wy       |
 //   | xy + wz         1 - (xx + zz)   yz - wx       |
 //   | xz - wy         yz + wx         1 - (xx + yy) |
-// toMat4 adds row 3 and column 3 of the identity (+0 and 1).
+// toMat4 adds row 3 and column 3 of the identity (+0 and 1); it has an
+// inline form.
 TARN_VECTOR_UTILS_API mat3 toMat3(quat const& q);
 TARN_VECTOR_UTILS_API mat4 toMat4(quat const& q);
 

@@ -396,6 +396,129 @@ TARN_VU_INLINE_STEP mat3 mul3(mat3 const& a, mat3 const& b) {
     return r;
 }
 
+// Quaternions, (x, y, z, w) in lanes 0..3.
+TARN_VU_INLINE_STEP f4 load(quat const& q) { return _mm_loadu_ps(&q.x); }
+template <>
+TARN_VU_INLINE_STEP quat as<quat>(f4 r) {
+    float t[4];
+    _mm_storeu_ps(t, r);
+    return quat(t[0], t[1], t[2], t[3]);
+}
+// A lane mask made from integers (a -0.0f constant could lose its sign
+// under -fno-signed-zeros): the sign bit in lane k where bit k of m is set.
+template <int m>
+TARN_VU_INLINE_STEP f4 signs() {
+    return _mm_castsi128_ps(_mm_setr_epi32(m & 1 ? static_cast<int>(0x80000000u) : 0,
+                                           m & 2 ? static_cast<int>(0x80000000u) : 0,
+                                           m & 4 ? static_cast<int>(0x80000000u) : 0,
+                                           m & 8 ? static_cast<int>(0x80000000u) : 0));
+}
+// a with the sign of lane k flipped where bit k of m is set, as an asm
+// instruction: to the compiler neither a nor the result is anything it can
+// see into (nor turn into 0 - a, which would lose the sign of a zero), and
+// the mask, an input only, can stay in a register across calls.
+template <int m>
+TARN_VU_INLINE_STEP f4 flip(f4 a) {
+    f4 r;
+#if defined(__AVX__)
+    __asm__("{vxorps %2, %1, %0|vxorps %0, %1, %2}" : "=x"(r) : "x"(a), "x"(signs<m>()));
+#else
+    r = a;
+    __asm__("{xorps %1, %0|xorps %0, %1}" : "+x"(r) : "x"(signs<m>()));
+#endif
+    return r;
+}
+// (a[X], a[Y], a[Z], a[W]), without the copy the two-operand shufps needs
+// before AVX.
+template <int X, int Y, int Z, int W>
+TARN_VU_INLINE_STEP f4 lanes(f4 a) {
+#if defined(__AVX__)
+    return _mm_shuffle_ps(a, a, _MM_SHUFFLE(W, Z, Y, X));
+#else
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(a), _MM_SHUFFLE(W, Z, Y, X)));
+#endif
+}
+
+// q * r lane by lane: w r, then +- x (rw, rz, ry, rx), +- y (rz, rw, rx, ry)
+// and +- z (ry, rx, rw, rz), summed in the order of the definition. A term
+// the definition subtracts is added negated (its sign bit flipped after the
+// product): a - b and a + (-b) round alike, a zero's sign included. The
+// products and flipped products are barrier outputs, so sum4 keeps the order
+// of the sums. (The shuffles of r come first, so that r's barrier in the
+// first product is its last use and costs no copy.)
+TARN_VU_INLINE_STEP f4 quatMul(quat const& q, quat const& r) {
+    f4 const b = load(r);
+    f4 const bx = lanes<3, 2, 1, 0>(b), by = lanes<2, 3, 0, 1>(b), bz = lanes<1, 0, 3, 2>(b);
+#if defined(__AVX__)
+    // q's components broadcast from memory: loads, not shuffles.
+    f4 const ax = _mm_broadcast_ss(&q.x), ay = _mm_broadcast_ss(&q.y);
+    f4 const az = _mm_broadcast_ss(&q.z), aw = _mm_broadcast_ss(&q.w);
+#else
+    f4 const a = load(q);
+    f4 const ax = broadcastLane<0>(a), ay = broadcastLane<1>(a);
+    f4 const az = broadcastLane<2>(a), aw = broadcastLane<3>(a);
+#endif
+    f4 const t2 = flip<0xa>(mul(ax, bx));
+    f4 const t3 = flip<0xc>(mul(ay, by));
+    f4 const t4 = flip<0x9>(mul(az, bz));
+    f4 const t1 = mul(aw, b);
+    return sum4(t1, t2, t3, t4);
+}
+// v rotated by q: t = cross(u, v), t = t + t, (v + w t) + cross(u, t), with
+// u the vector part. q and v pass through one barrier when loaded; after
+// that every product, sum and difference is of barrier outputs and passes
+// through a barrier itself. Each cross is a b_yzx - a_yzx b, its lanes in
+// (z, x, y) order (lane 3 holds w's terms and is dropped): t + t is formed
+// in that order, and the one value gives both t and the t_yzx the second
+// cross needs, a shuffle each.
+TARN_VU_INLINE_STEP vec3 quatRotate(quat const& q, vec3 const& v) {
+    f4 u = load(q), p = load(v);
+    opaque(u, p);
+    f4 const uyzx = lanes<1, 2, 0, 3>(u);
+    f4 t = _mm_sub_ps(product(u, lanes<1, 2, 0, 3>(p)), product(uyzx, p));
+    opaque(t);
+    t = _mm_add_ps(t, t);
+    opaque(t);
+    f4 const tn = lanes<1, 2, 0, 3>(t);  // t in (x, y, z) order
+    f4 c = _mm_sub_ps(product(u, lanes<2, 0, 1, 3>(t)), product(uyzx, tn));
+    opaque(c);
+    f4 r = _mm_add_ps(p, product(broadcastLane<3>(u), tn));
+    opaque(r);
+    r = _mm_add_ps(r, lanes<1, 2, 0, 3>(c));
+    opaque(r);
+    return as<vec3>(r);
+}
+// The rotation matrix in the kernels' column-major view, placed for the
+// mode: row-major stores the transpose, which is the column-major matrix of
+// (x, y, z, -w). Column j is K + (+-S) with S the sum of two products, the
+// diagonal's lane of K 1 and the others -0 (which leaves a sum, a zero's
+// sign included, as it is); lane 3 is masked to +0, and column 3 is
+// (0, 0, 0, 1).
+TARN_VU_INLINE_STEP mat4 quatToMat4(quat const& q) {
+    f4 v = load(q);
+    if (__builtin_expect(!storageColumnMajor, 0)) v = flip<0x8>(v);
+    f4 const v2 = add(v, v);
+    // (yy + zz, xy + wz, xz - wy), (xy - wz, xx + zz, yz + wx),
+    // (xz + wy, yz - wx, xx + yy).
+    f4 const s0 = add(mul(lanes<1, 0, 0, 3>(v), lanes<1, 1, 2, 3>(v2)),
+                      flip<0x4>(mul(lanes<2, 3, 3, 3>(v), lanes<2, 2, 1, 3>(v2))));
+    f4 const s1 = add(mul(lanes<0, 0, 1, 3>(v), lanes<1, 0, 2, 3>(v2)),
+                      flip<0x1>(mul(lanes<3, 2, 3, 3>(v), lanes<2, 2, 0, 3>(v2))));
+    f4 const s2 = add(mul(lanes<0, 1, 0, 3>(v), lanes<2, 2, 0, 3>(v2)),
+                      flip<0x2>(mul(lanes<3, 3, 1, 3>(v), lanes<1, 0, 1, 3>(v2))));
+    int const one = 0x3f800000, nz = static_cast<int>(0x80000000u);
+    f4 const keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    f4 const c0 = add(_mm_castsi128_ps(_mm_setr_epi32(one, nz, nz, 0)), flip<0x1>(s0));
+    f4 const c1 = add(_mm_castsi128_ps(_mm_setr_epi32(nz, one, nz, 0)), flip<0x2>(s1));
+    f4 const c2 = add(_mm_castsi128_ps(_mm_setr_epi32(nz, nz, one, 0)), flip<0x4>(s2));
+    mat4 m;
+    _mm_storeu_ps(m.data, _mm_and_ps(c0, keep));
+    _mm_storeu_ps(m.data + 4, _mm_and_ps(c1, keep));
+    _mm_storeu_ps(m.data + 8, _mm_and_ps(c2, keep));
+    _mm_storeu_ps(m.data + 12, _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, one)));
+    return m;
+}
+
 }  // inline namespace avx or sse2
 }  // namespace inl
 }  // namespace detail
@@ -538,6 +661,13 @@ TARN_VU_INLINE_FORM mat4 mat4::operator*(mat4 const& o) const { return detail::i
 #endif
 TARN_VU_INLINE_FORM vec3 mat3::operator*(vec3 const& v) const { return detail::inl::mulVec3(data, v); }
 TARN_VU_INLINE_FORM mat3 mat3::operator*(mat3 const& o) const { return detail::inl::mul3(*this, o); }
+
+TARN_VU_INLINE_FORM quat quat::operator*(quat const& r) const {
+    return detail::inl::as<quat>(detail::inl::quatMul(*this, r));
+}
+TARN_VU_INLINE_FORM vec3 quat::operator*(vec3 const& v) const { return detail::inl::quatRotate(*this, v); }
+TARN_VU_INLINE_FORM vec3 rotate(quat const& q, vec3 const& v) { return detail::inl::quatRotate(q, v); }
+TARN_VU_INLINE_FORM mat4 toMat4(quat const& q) { return detail::inl::quatToMat4(q); }
 
 #if defined(__clang__)
 #pragma clang diagnostic pop
