@@ -248,7 +248,7 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
     _mm_storeu_ps(r.data + 4, _mm_add_ps(R1, f));
     _mm_storeu_ps(r.data + 8, _mm_add_ps(R2, f));
     _mm_storeu_ps(r.data + 12,
-                  _mm_add_ps(sse2::combine3(R0, R1, R2, _mm_xor_ps(ex, neg), _mm_xor_ps(ey, neg),
+                  _mm_add_ps(sse2::columns3(R0, R1, R2, _mm_xor_ps(ex, neg), _mm_xor_ps(ey, neg),
                                             _mm_xor_ps(ez, neg)),
                              e3));
     return r;
@@ -354,7 +354,7 @@ TARN_VU_AVX2 inline __m256 pointPair(Wide4 const& w, __m256 p) {
 }
 // Points i and i + 1 in the two halves; exactly six floats read.
 TARN_VU_AVX2 inline __m256 loadPointPair(vec3 const* p) {
-    return _mm256_set_m128(sse2::load3(&p[1].x), sse2::load3(&p[0].x));
+    return _mm256_set_m128(sse2::Lanes::load3(&p[1].x), sse2::Lanes::load3(&p[0].x));
 }
 // Four at a time, all read before any is written; three floats read and
 // written per point.
@@ -364,10 +364,10 @@ TARN_VU_AVX2 inline void transformPoints(mat4 const& m, vec3 const* in, vec3* ou
     for (; i + 4 <= n; i += 4) {
         __m256 const r01 = pointPair(w, loadPointPair(in + i));
         __m256 const r23 = pointPair(w, loadPointPair(in + i + 2));
-        sse2::store3(&out[i].x, _mm256_castps256_ps128(r01));
-        sse2::store3(&out[i + 1].x, _mm256_extractf128_ps(r01, 1));
-        sse2::store3(&out[i + 2].x, _mm256_castps256_ps128(r23));
-        sse2::store3(&out[i + 3].x, _mm256_extractf128_ps(r23, 1));
+        sse2::Lanes::store3(&out[i].x, _mm256_castps256_ps128(r01));
+        sse2::Lanes::store3(&out[i + 1].x, _mm256_extractf128_ps(r01, 1));
+        sse2::Lanes::store3(&out[i + 2].x, _mm256_castps256_ps128(r23));
+        sse2::Lanes::store3(&out[i + 3].x, _mm256_extractf128_ps(r23, 1));
     }
     if (i < n) sse2::transformPoints(m, in + i, out + i, n - i);
 }

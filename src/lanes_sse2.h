@@ -6,6 +6,10 @@
 
 #include <emmintrin.h>
 
+#include <cstring>
+
+#include "tarn_vector_utils.h"
+
 // The x86-64 baseline: no target attribute.
 #define TARN_VU_SSE2
 
@@ -27,6 +31,42 @@ struct Lanes {
     static Reg mulLane(Reg a, Reg b) {
         return mul(a, splat<k>(b));
     }
+    // s in every lane.
+    static Reg splatValue(float s) { return _mm_set1_ps(s); }
+
+    // Three floats into lanes 0..2; lane 3 is +0. Reads exactly three floats.
+    static Reg load3(float const* p) {
+        double xy;
+        std::memcpy(&xy, p, sizeof xy);
+        return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(p + 2));
+    }
+    // Lanes 0..2 to p; writes exactly three floats.
+    static void store3(float* p, Reg v) {
+        double const xy = _mm_cvtsd_f64(_mm_castps_pd(v));
+        std::memcpy(p, &xy, sizeof xy);
+        _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
+    }
+    // The three flat triples of a 3x3 array, lane 3 unused. Reads exactly
+    // nine floats.
+    static void load3x3(float const* A, Reg& a0, Reg& a1, Reg& a2) {
+        a0 = _mm_loadu_ps(A);
+        a1 = _mm_loadu_ps(A + 3);
+        Reg const t = _mm_loadu_ps(A + 5);
+        a2 = _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 2, 1));
+    }
+    // Writes exactly nine floats; the overlapping stores run in order.
+    static void store3x3(float* R, Reg r0, Reg r1, Reg r2) {
+        _mm_storeu_ps(R, r0);
+        _mm_storeu_ps(R + 3, r1);
+        store3(R + 6, r2);
+    }
+    // Lanes 0..2 as a vec3.
+    static vec3 toVec3(Reg v) {
+        float t[4];
+        _mm_storeu_ps(t, v);
+        return vec3(t[0], t[1], t[2]);
+    }
+
     // The correctly rounded square root of one float: sqrtss (the root
     // taken in double and narrowed is the same float, for every input).
     static float sqrtScalar(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
