@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // AVX2 twins (256-bit registers, no FMA: fusing would change bits) of the
-// kernels that gain from them; the others are the SSE2 twins. Compiled into
-// every x86-64 build through target attributes and chosen at run time only
-// when the CPU supports AVX2 (isa.h). Each 128-bit half does exactly what the
+// kernels that gain from them; kernels_table.h names the SSE2 twins and
+// reference kernels it runs for the others. Compiled into every x86-64 build
+// through target attributes and chosen at run time only when the CPU
+// supports AVX2 (isa.h). Each 128-bit half does exactly what the
 // SSE2 code does, so the bits are the reference's.
 #ifndef TARN_VECTOR_UTILS_KERNELS_AVX2_H
 #define TARN_VECTOR_UTILS_KERNELS_AVX2_H
@@ -14,10 +15,6 @@
 
 namespace tarn {
 namespace avx2 {
-
-// What this twin does not define is its base's: qualified lookup of avx2::fn
-// finds the base's fn only where this namespace declares none.
-using namespace sse2;
 
 #define TARN_VU_TARGET TARN_VU_AVX2
 #include "kernels_columns.inc"
@@ -287,7 +284,7 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
 //   finite, so |w| < 8 and the sum cannot overflow; an inf or NaN term makes
 //   the sum inf or NaN): the same as ((0 u + 0 v) + 0 w) + 0.
 TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
-    if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
+    if (ref::alongZ(axis)) return axis.z > 0.0f ? ref::rotationZ(angle) : ref::rotationZ(-angle);
     float const* const p = &axis.x;
     __m128 const X = _mm_broadcast_ss(p), Y = _mm_broadcast_ss(p + 1), Z = _mm_broadcast_ss(p + 2);
     __m128 const n1 = _mm_sqrt_ps(

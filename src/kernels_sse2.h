@@ -6,8 +6,8 @@
 // roots, no reciprocal estimates. Only a NaN's payload may differ. Loads and
 // stores are unaligned: the API demands no alignment.
 //
-// Kernels without an SSE2 form are the reference's (see the using-directive
-// below), so every twin namespace offers the whole kernel set.
+// Kernels without an SSE2 form are the reference's; kernels_table.h names
+// them, so that every twin namespace offers the whole kernel set.
 #ifndef TARN_VECTOR_UTILS_KERNELS_SSE2_H
 #define TARN_VECTOR_UTILS_KERNELS_SSE2_H
 
@@ -22,10 +22,6 @@
 
 namespace tarn {
 namespace sse2 {
-
-// What this twin does not define is its base's: qualified lookup of sse2::fn
-// finds the base's fn only where this namespace declares none.
-using namespace ref;
 
 #define TARN_VU_TARGET TARN_VU_SSE2
 #include "kernels_columns.inc"
@@ -315,7 +311,7 @@ inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
 }
 
 inline mat4 arbRotate(vec3 const& axis, float angle) {
-    if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
+    if (ref::alongZ(axis)) return axis.z > 0.0f ? ref::rotationZ(angle) : ref::rotationZ(-angle);
     __m128 const a = Lanes::load3(&axis.x);
     __m128 const u = normalizePs(a);
     // The sine and cosine do not need the axis: called once the first
