@@ -255,22 +255,10 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
 //
 // The same operations as the reference's on every element that can change a
 // result bit; what is left out or moved is shown here.
-// - v = normalize(z x u). The squared length of z x u,
-//   ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when uz
-//   is finite (a square does not see the sign of a zero; the last term is +0
-//   and the sum is never -0), and it is NaN when ux or uy is not finite. Past
-//   the z test, uz is not finite with ux, uy finite only for |az| = inf: then
-//   u = (+-0, +-0, NaN), z x u = (NaN, NaN, +-0) and the length ux^2 + uy^2
-//   is 0, so v is NaN in every lane, as the reference's NaN length makes it.
-//   So the length is ux^2 + uy^2, with nothing to wait for but u.
-// - P = transpose(B) Rx has the columns u, c v + s w, (-s) v + c w and a
-//   column 3 that is +0 or NaN in lanes 0..2 (NaN where u, v or w is not
-//   finite) and 1 in lane 3; the terms 0 times u, v or w, and times 1, are
-//   left out. Element (i, j) of P B ends, in the reference, with the addition
-//   of P(i, 3) B(3, j): for j < 3 that is z_i = +0 or NaN, and it makes the
-//   element NaN where a left-out term would have, and turns -0 into +0, so
-//   the left-out terms (which differ from the kept ones only by the sign of a
-//   zero) cannot change a bit.
+// - v's length and P's left-out terms: SSE2's length and zero-terms shortcuts
+//   (proved above sse2::arbRotate). P has the columns u, c v + s w,
+//   (-s) v + c w and z (z_i +0 or NaN for i < 3, z_3 = 1); in the reference,
+//   element (i, j < 3) of P B ends with the addition of z_i.
 // - z_i is added second rather than last. A sum to which +0 is added is never
 //   -0 wherever the +0 goes (a left-to-right sum is -0 only when every term
 //   is), its value does not depend on where, and a NaN is a NaN anywhere, so

@@ -310,6 +310,27 @@ inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
                                    e3)});
 }
 
+// arbRotate's two shortcuts, taken by this twin and the AVX2 one, proved
+// here once.
+// - Length shortcut: v = normalize(z x u). The squared length of z x u,
+//   ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when uz
+//   is finite (a square does not see the sign of a zero; the last term is +0
+//   and the sum is never -0), and NaN when ux or uy is not finite. Past the
+//   z test, uz is not finite with ux, uy finite only for |az| = inf: then
+//   u = (+-0, +-0, NaN), z x u = (NaN, NaN, +-0) and the length ux^2 + uy^2
+//   is 0, so v is NaN in every lane, as the reference's NaN length makes it.
+//   So the square root waits for nothing but ux^2 + uy^2.
+// - Zero-terms shortcut: P = transpose(B) Rx, column-major. Stored
+//   column-major, transpose(B) is the rows u, v, w, (0, 0, 0, 1) of B; Rx has
+//   the columns (1, 0, 0, 0), (0, c, s, 0), (0, -s, c, 0), (0, 0, 0, 1).
+//   Multiplications by 1 are exact and dropped. Row 3 of P,
+//   ((0 u + 0 v) + 0 w) + (0, 0, 0, 1), is +0 or NaN in lanes 0..2 (NaN where
+//   u, v or w is not finite) and 1 in lane 3, and every result element of
+//   P B ends with the addition of that row or of 0 times it. That addition
+//   turns a -0 into +0 and spreads the NaN, so the other terms of rows 0..2 of
+//   P that are 0 times u, v or w, and their additions of +0 (they differ from
+//   the kept ones only by the sign of a zero), cannot change a result bit and
+//   are left out: those rows are u, c v + s w and (-s) v + c w.
 inline mat4 arbRotate(vec3 const& axis, float angle) {
     if (ref::alongZ(axis)) return axis.z > 0.0f ? ref::rotationZ(angle) : ref::rotationZ(-angle);
     __m128 const a = Lanes::load3(&axis.x);
@@ -318,29 +339,13 @@ inline mat4 arbRotate(vec3 const& axis, float angle) {
     // division is under way, the call overlaps the rest of the basis.
     float s, c;
     ref::sinCos(angle, s, c);
-    // v = normalize(z x u). The squared length of z x u,
-    // ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when uz
-    // is finite (a square does not see the sign of a zero; the last term is +0
-    // and the sum is never -0), and NaN when ux or uy is not finite. Past the
-    // z test, uz is not finite with ux, uy finite only for |az| = inf: then
-    // u = (+-0, +-0, NaN), z x u = (NaN, NaN, +-0) and the length ux^2 + uy^2
-    // is 0, so v is NaN in every lane, as the reference's NaN length makes
-    // it. So the square root waits for nothing but ux^2 + uy^2.
+    // v = normalize(z x u) by the length shortcut.
     __m128 const uu = _mm_mul_ps(u, u);
     __m128 const vv = _mm_add_ss(uu, TARN_VU_SPLAT(uu, 1));
     __m128 const v = _mm_div_ps(crossPs(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u),
                                 TARN_VU_SPLAT(_mm_sqrt_ss(vv), 0));
     __m128 const w = crossPs(u, v);
-    // (transpose(B) Rx) B, column-major. Stored column-major, transpose(B) is
-    // the rows u, v, w, (0, 0, 0, 1) of B. Rx has the columns (1, 0, 0, 0),
-    // (0, c, s, 0), (0, -s, c, 0), (0, 0, 0, 1). Multiplications by 1 are exact
-    // and dropped. Row 3 of P, ((0 u + 0 v) + 0 w) + (0, 0, 0, 1), is +0 or
-    // NaN in lanes 0..2 (NaN where u, v or w is not finite) and 1 in lane 3,
-    // and every result element ends with the addition of that row or of 0
-    // times it. That addition turns a -0 into +0 and spreads the NaN, so the
-    // other terms of rows 0..2 of P that are 0 times u, v or w, and their
-    // additions of +0, cannot change a result bit and are left out: those rows
-    // are u, c v + s w and (-s) v + c w.
+    // (transpose(B) Rx) B with the zero-terms shortcut.
     __m128 const zero = _mm_setzero_ps();
     Regs4 const rows = rowsRegs(u, v, w);
     __m128 const e3 = rows.v3;
