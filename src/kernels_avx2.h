@@ -215,7 +215,7 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
     __m128 const n1 = _mm_sqrt_ps(
         _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
     __m128 const zAxis = _mm_div_ps(_mm_blend_ps(_mm_blend_ps(dx, dy, 0x2), dz, 0x4), n1);
-    __m128 const xAxis = normalizeWide(crossShallow(sse2::fromVec3(up), zAxis));
+    __m128 const xAxis = normalizeWide(crossShallow(sse2::Lanes::fromVec3(up), zAxis));
     __m128 const yAxis = crossShallow(zAxis, xAxis);
     // The columns of R: (x_k, y_k, z_k, 0).
     __m128 const zero = _mm_setzero_ps();
@@ -290,7 +290,7 @@ TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
     __m256 const n2 = _mm256_sqrt_ps(
         _mm256_add_ps(_mm256_broadcastss_ps(uu), _mm256_broadcastss_ps(_mm_movehdup_ps(uu))));
     __m256 const U = _mm256_set_m128(um, um);
-    // z x u in each half, as crossPs computes it: lane 3 is 0 0 - 0 0 = +0.
+    // z x u in each half, as sse2::crossLanes computes it: lane 3 is 0 0 - 0 0 = +0.
     __m256 const ez = _mm256_setr_ps(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
     __m256 const t = _mm256_sub_ps(_mm256_mul_ps(ez, _mm256_permute_ps(U, 0xc9)),
                                    _mm256_mul_ps(_mm256_permute_ps(ez, 0xc9), U));

@@ -185,10 +185,6 @@ inline float dot(vec4 a, vec4 b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) 
 // Vectors
 // ---------------------------------------------------------------------------
 
-inline vec3 cross3(vec3 a, vec3 b) {
-    return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 // |v|, written once for every set: L::sqrtScalar is each set's correctly
 // rounded square root of a float (one IEEE operation), so all agree.
 template <class L>
@@ -201,10 +197,12 @@ inline float norm4With(vec4 v) {
 }
 inline float norm3(vec3 v) { return norm3With<Lanes>(v); }
 inline float norm4(vec4 v) { return norm4With<Lanes>(v); }
-inline vec3 normalize3(vec3 v) {
-    float const n = norm3(v);
-    return vec3(v.x / n, v.y / n, v.z / n);
-}
+// cross3, (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x), and
+// normalize3, v / norm3(v): kernels_vec3.inc over this vocabulary, the body
+// the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_vec3.inc"
+#undef TARN_VU_TARGET
 inline vec4 normalize4(vec4 v) {
     float const n = norm4(v);
     return vec4(v.x / n, v.y / n, v.z / n, v.w / n);

@@ -26,6 +26,7 @@ namespace sse2 {
 #define TARN_VU_TARGET TARN_VU_SSE2
 #include "kernels_columns.inc"
 #include "kernels_mat3.inc"
+#include "kernels_vec3.inc"
 #undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
@@ -36,14 +37,9 @@ namespace sse2 {
 #define TARN_VU_SHUF(a, b, i0, i1, i2, i3) _mm_shuffle_ps((a), (b), _MM_SHUFFLE(i3, i2, i1, i0))
 #define TARN_VU_SPLAT(a, i) TARN_VU_SHUF(a, a, i, i, i, i)
 
-// Written so that a vec3 or vec4 passed in registers (x, y in one, z, w in
-// the next) is combined with one movlhps, without a trip through the stack.
-// Lane 3 of a vec3 is a copy of z: every user ignores it.
-inline __m128 fromVec3(vec3 const& v) {
-    double xy;
-    std::memcpy(&xy, &v.x, sizeof xy);
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set1_ps(v.z));
-}
+// Written so that a vec4 passed in registers (x, y in one, z, w in the next)
+// is combined with one unpcklpd, without a trip through the stack (the vec3
+// form is Lanes::fromVec3).
 inline __m128 fromVec4(vec4 const& v) {
     double xy, zw;
     std::memcpy(&xy, &v.x, sizeof xy);
@@ -103,24 +99,6 @@ inline Regs4 product4(float const* A, float const* B) {
     return Regs4{column4(a, B), column4(a, B + 4), column4(a, B + 8), column4(a, B + 12)};
 }
 
-// v / norm(v) for v in lanes 0..2 (lane 3 ignored): the square root of a float
-// taken in double and narrowed is sqrtss, for every input.
-inline __m128 normalizePs(__m128 v) {
-    __m128 const q = _mm_mul_ps(v, v);
-    __m128 const s = _mm_add_ss(_mm_add_ss(q, TARN_VU_SPLAT(q, 1)), _mm_movehl_ps(q, q));
-    __m128 const n = _mm_sqrt_ss(s);
-    return _mm_div_ps(v, TARN_VU_SPLAT(n, 0));
-}
-
-// a x b: (a b.yzx - a.yzx b).yzx has lanes (ay bz - az by, az bx - ax bz,
-// ax by - ay bx), the products in the order of the reference formula.
-inline __m128 crossPs(__m128 a, __m128 b) {
-    __m128 const ayzx = TARN_VU_SHUF(a, a, 1, 2, 0, 3);
-    __m128 const byzx = TARN_VU_SHUF(b, b, 1, 2, 0, 3);
-    __m128 const t = _mm_sub_ps(_mm_mul_ps(a, byzx), _mm_mul_ps(ayzx, b));
-    return TARN_VU_SHUF(t, t, 1, 2, 0, 3);
-}
-
 // The matrix whose math rows are lanes 0..2 of a, b, c and (0, 0, 0, 1), as
 // the rows of a 4x4 array (its transpose is the column-major matrix). Lanes 3
 // of a, b, c are ignored (they may hold NaN) and become +0.
@@ -134,12 +112,9 @@ inline Regs4 rowsRegs(__m128 a, __m128 b, __m128 c) {
 // Vectors
 // ---------------------------------------------------------------------------
 
-inline vec3 cross3(vec3 a, vec3 b) { return Lanes::toVec3(crossPs(fromVec3(a), fromVec3(b))); }
-
 // The reference's norms (one body) with this set's square root.
 inline float norm3(vec3 v) { return ref::norm3With<Lanes>(v); }
 inline float norm4(vec4 v) { return ref::norm4With<Lanes>(v); }
-inline vec3 normalize3(vec3 v) { return Lanes::toVec3(normalizePs(fromVec3(v))); }
 inline vec4 normalize4(vec4 v) {
     __m128 const p = fromVec4(v);
     __m128 const q = _mm_mul_ps(p, p);
@@ -293,9 +268,9 @@ inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n
 // (0, 0, 0, 1).
 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
     __m128 const e = Lanes::load3(&eye.x);
-    __m128 const zAxis = normalizePs(_mm_sub_ps(e, Lanes::load3(&center.x)));
-    __m128 const xAxis = normalizePs(crossPs(fromVec3(up), zAxis));
-    __m128 const yAxis = crossPs(zAxis, xAxis);
+    __m128 const zAxis = normalizeLanes(_mm_sub_ps(e, Lanes::load3(&center.x)));
+    __m128 const xAxis = normalizeLanes(crossLanes(Lanes::fromVec3(up), zAxis));
+    __m128 const yAxis = crossLanes(zAxis, xAxis);
     Regs4 const R = transposeRegs(rowsRegs(xAxis, yAxis, zAxis));
     __m128 const zero = _mm_setzero_ps();
     __m128 const e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
@@ -334,7 +309,7 @@ inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
 inline mat4 arbRotate(vec3 const& axis, float angle) {
     if (ref::alongZ(axis)) return axis.z > 0.0f ? ref::rotationZ(angle) : ref::rotationZ(-angle);
     __m128 const a = Lanes::load3(&axis.x);
-    __m128 const u = normalizePs(a);
+    __m128 const u = normalizeLanes(a);
     // The sine and cosine do not need the axis: called once the first
     // division is under way, the call overlaps the rest of the basis.
     float s, c;
@@ -342,9 +317,9 @@ inline mat4 arbRotate(vec3 const& axis, float angle) {
     // v = normalize(z x u) by the length shortcut.
     __m128 const uu = _mm_mul_ps(u, u);
     __m128 const vv = _mm_add_ss(uu, TARN_VU_SPLAT(uu, 1));
-    __m128 const v = _mm_div_ps(crossPs(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u),
+    __m128 const v = _mm_div_ps(crossLanes(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u),
                                 TARN_VU_SPLAT(_mm_sqrt_ss(vv), 0));
-    __m128 const w = crossPs(u, v);
+    __m128 const w = crossLanes(u, v);
     // (transpose(B) Rx) B with the zero-terms shortcut.
     __m128 const zero = _mm_setzero_ps();
     Regs4 const rows = rowsRegs(u, v, w);

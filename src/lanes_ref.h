@@ -25,7 +25,22 @@ struct Lanes {
     };
     static constexpr int kGroups = 1;
     static Reg add(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1] + b.l[1], a.l[2] + b.l[2]}}; }
+    static Reg sub(Reg a, Reg b) { return Reg{{a.l[0] - b.l[0], a.l[1] - b.l[1], a.l[2] - b.l[2]}}; }
     static Reg mul(Reg a, Reg b) { return Reg{{a.l[0] * b.l[0], a.l[1] * b.l[1], a.l[2] * b.l[2]}}; }
+    static Reg div(Reg a, Reg b) { return Reg{{a.l[0] / b.l[0], a.l[1] / b.l[1], a.l[2] / b.l[2]}}; }
+    // Lane 0 of a op lane 0 of b in lane 0; the other lanes of a kept.
+    static Reg addLow(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1], a.l[2]}}; }
+    static Reg sqrtLow(Reg a) { return Reg{{sqrtNarrowed(a.l[0]), a.l[1], a.l[2]}}; }
+    // Lane k in every lane.
+    template <int k>
+    static Reg splat(Reg b) {
+        return Reg{{b.l[k], b.l[k], b.l[k]}};
+    }
+    // Lanes (1, 2, 0) of a.
+    static Reg yzx(Reg a) { return Reg{{a.l[1], a.l[2], a.l[0]}}; }
+    // Lane 2 of a in lane 0 (and in the others).
+    static Reg high(Reg a) { return Reg{{a.l[2], a.l[2], a.l[2]}}; }
+    static Reg fromVec3(vec3 v) { return Reg{{v.x, v.y, v.z}}; }
     // s in every lane.
     static Reg splatValue(float s) { return Reg{{s, s, s}}; }
     // The three flat triples of a 3x3 array.

@@ -20,7 +20,18 @@ struct Lanes {
     using Reg = __m128;
     static constexpr int kGroups = 1;
     static Reg add(Reg a, Reg b) { return _mm_add_ps(a, b); }
+    static Reg sub(Reg a, Reg b) { return _mm_sub_ps(a, b); }
     static Reg mul(Reg a, Reg b) { return _mm_mul_ps(a, b); }
+    static Reg div(Reg a, Reg b) { return _mm_div_ps(a, b); }
+    // Lane 0 of a op lane 0 of b in lane 0; lanes 1..3 of a kept.
+    static Reg addLow(Reg a, Reg b) { return _mm_add_ss(a, b); }
+    // The correctly rounded square root of lane 0 in lane 0 (sqrtss); lanes
+    // 1..3 kept.
+    static Reg sqrtLow(Reg a) { return _mm_sqrt_ss(a); }
+    // Lanes (1, 2, 0, 3) of a.
+    static Reg yzx(Reg a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)); }
+    // Lanes 2, 3 of a in lanes 0, 1 (and again in 2, 3).
+    static Reg high(Reg a) { return _mm_movehl_ps(a, a); }
     // Lane k in every lane.
     template <int k>
     static Reg splat(Reg b) {
@@ -59,6 +70,14 @@ struct Lanes {
         _mm_storeu_ps(R, r0);
         _mm_storeu_ps(R + 3, r1);
         store3(R + 6, r2);
+    }
+    // Written so that a vec3 passed in registers (x, y in one, z in the next)
+    // is combined with one movlhps, without a trip through the stack. Lane 3
+    // is a copy of z: every user ignores it.
+    static Reg fromVec3(vec3 const& v) {
+        double xy;
+        std::memcpy(&xy, &v.x, sizeof xy);
+        return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set1_ps(v.z));
     }
     // Lanes 0..2 as a vec3.
     static vec3 toVec3(Reg v) {
