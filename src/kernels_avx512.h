@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // AVX-512 twins (512-bit registers, AVX-512F only, no FMA: fusing would
 // change bits) of the batch forms, where four vec4 or one whole mat4 fill a
-// register; everything else is the AVX2 twin. Compiled into every x86 build
-// through target attributes and chosen at run time only when the CPU
-// supports AVX-512F (isa.h). Each 128-bit quarter does exactly what one SSE2
+// register; everything else is what AVX2 runs (kernels_table.h). Compiled
+// into every x86 build through target attributes and chosen at run time only
+// when the CPU supports AVX-512F (isa.h). Each 128-bit quarter does exactly what one SSE2
 // column does, in the same order, so the bits are the reference's.
 #ifndef TARN_VECTOR_UTILS_KERNELS_AVX512_H
 #define TARN_VECTOR_UTILS_KERNELS_AVX512_H
@@ -23,10 +23,6 @@
 
 namespace tarn {
 namespace avx512 {
-
-// What this twin does not define is its base's: qualified lookup of
-// avx512::fn finds the base's fn only where this namespace declares none.
-using namespace avx2;
 
 #define TARN_VU_TARGET TARN_VU_AVX512
 #include "kernels_columns.inc"

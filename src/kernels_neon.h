@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // NEON twins for AArch64 of the mat4 products and transformVec4s; every
-// other kernel is the reference's. Multiplications and additions are
-// separate instructions (never fmla: fusing would change bits; the library is
-// compiled with -ffp-contract=off so the compiler does not fuse them either).
+// other kernel is the reference's (kernels_table.h). Multiplications and
+// additions are separate instructions (never fmla: fusing would change bits;
+// the library is compiled with -ffp-contract=off so the compiler does not
+// fuse them either).
 #ifndef TARN_VECTOR_UTILS_KERNELS_NEON_H
 #define TARN_VECTOR_UTILS_KERNELS_NEON_H
 
@@ -15,10 +16,6 @@
 
 namespace tarn {
 namespace neon {
-
-// What this twin does not define is its base's: qualified lookup of neon::fn
-// finds the base's fn only where this namespace declares none.
-using namespace ref;
 
 #define TARN_VU_TARGET TARN_VU_NEON_TARGET
 #include "kernels_columns.inc"

@@ -185,10 +185,6 @@ inline float dot(vec4 a, vec4 b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) 
 // Vectors
 // ---------------------------------------------------------------------------
 
-inline vec3 cross3(vec3 a, vec3 b) {
-    return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 // |v|, written once for every set: L::sqrtScalar is each set's correctly
 // rounded square root of a float (one IEEE operation), so all agree.
 template <class L>
@@ -201,10 +197,12 @@ inline float norm4With(vec4 v) {
 }
 inline float norm3(vec3 v) { return norm3With<Lanes>(v); }
 inline float norm4(vec4 v) { return norm4With<Lanes>(v); }
-inline vec3 normalize3(vec3 v) {
-    float const n = norm3(v);
-    return vec3(v.x / n, v.y / n, v.z / n);
-}
+// cross3, (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x), and
+// normalize3, v / norm3(v): kernels_vec3.inc over this vocabulary, the body
+// the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_vec3.inc"
+#undef TARN_VU_TARGET
 inline vec4 normalize4(vec4 v) {
     float const n = norm4(v);
     return vec4(v.x / n, v.y / n, v.z / n, v.w / n);
@@ -260,21 +258,12 @@ inline vec4 mulVec4(mat4 const& m, vec4 v) {
                 ((M[3] * v.x + M[7] * v.y) + M[11] * v.z) + M[15] * v.w);
 }
 
-inline mat3 mul3(mat3 const& a, mat3 const& b) {
-    float const* A = a.data;
-    float const* B = b.data;
-    mat3 r;
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 3; ++i)
-            r.data[3 * c + i] = (A[i] * B[3 * c] + A[i + 3] * B[3 * c + 1]) + A[i + 6] * B[3 * c + 2];
-    return r;
-}
-
-inline vec3 mulVec3(mat3 const& m, vec3 v) {
-    float const* M = m.data;
-    return vec3((M[0] * v.x + M[3] * v.y) + M[6] * v.z, (M[1] * v.x + M[4] * v.y) + M[7] * v.z,
-                (M[2] * v.x + M[5] * v.y) + M[8] * v.z);
-}
+// The 3x3 products, mul3, mulVec3 and their batches transformVec3s and
+// multiplyMat3s: kernels_mat3.inc over this vocabulary, the body every twin
+// instantiates too. R(r, c) = (A(r,0) B(0,c) + A(r,1) B(1,c)) + A(r,2) B(2,c).
+#define TARN_VU_TARGET
+#include "kernels_mat3.inc"
+#undef TARN_VU_TARGET
 
 // The determinant of inverse4 and determinant4 from the 2x2 minors, written
 // once so that the two agree bit for bit.
@@ -367,14 +356,8 @@ inline mat3 inverse3(mat3 const& M) {
 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = mulVec4(m, in[i]);
 }
-inline void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = mulVec3(m, in[i]);
-}
 inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = mul4(a[i], b[i]);
-}
-inline void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = mul3(a[i], b[i]);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // WebAssembly SIMD128 twins (four float lanes; SIMD128 has no fused
 // multiply-add, only the relaxed-SIMD extension, which is never enabled) of
-// the matrix products and the batch forms; the others are the reference's.
+// the matrix products and the batch forms; the others are the reference's
+// (kernels_table.h).
 // Compiled when the build targets SIMD128 (-msimd128): WebAssembly has no
 // run-time feature test, a module either uses SIMD128 or not. Each lane does
 // the reference's operations in the reference's order, so the bits are the
@@ -16,10 +17,6 @@
 
 namespace tarn {
 namespace simd128 {
-
-// What this twin does not define is the reference's: qualified lookup of
-// simd128::fn finds ref::fn only where this namespace declares none.
-using namespace ref;
 
 #define TARN_VU_TARGET TARN_VU_SIMD128
 #include "kernels_columns.inc"

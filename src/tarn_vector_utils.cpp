@@ -55,6 +55,7 @@
 #include "kernels_simd128.h"
 #endif
 #include "kernels_quat.h"
+#include "kernels_table.h"
 
 namespace tarn {
 
