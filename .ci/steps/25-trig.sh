@@ -52,8 +52,9 @@ grep -v '^hard ' "$dir/cr_sample.txt"
 # atan2 has two arguments and cannot be swept: Annex F's special pairs, every
 # 997th y with x = 1 and x with y = 1, and a sample of the hard families
 # against MPFR, through the tool's filter (glibc's double atan2, audited
-# against MPFR) and once with MPFR for every pair.
-for run in "--specials" "--x1 0 ffffffff 997" "--y1 0 ffffffff 997" "--pairs 100000000" "--pairs 4000000 --mpfr-all"; do
+# against MPFR) and once with MPFR for every pair; then pairs whose angle
+# lies next to a float midpoint, which take the accurate path.
+for run in "--specials" "--x1 0 ffffffff 997" "--y1 0 ffffffff 997" "--pairs 100000000" "--pairs 4000000 --mpfr-all" "--near 256"; do
     # shellcheck disable=SC2086
     if ! "$dir/tools/cr_check/atan2_check" $run --threads "$(nproc)" >"$dir/atan2.txt" 2>"$dir/atan2_progress.txt"; then
         cat "$dir/atan2.txt"

@@ -22,6 +22,11 @@
 //                                 of two subnormals), leaving out the first M
 //                                 pairs of the stream (M a multiple of 65536;
 //                                 a long run is split into disjoint chunks)
+//   atan2_check --near N [--skip M]
+//                                 N pairs whose angle lies within about
+//                                 2^-47 of a float midpoint, found by a search
+//                                 (where cr::atan2 takes its accurate path;
+//                                 random pairs get there once in about 2^24)
 //   --seed S, --threads N         as for cr_check
 //   --mpfr-all                    MPFR for every pair (no filter)
 //   --audit K                     every K-th filtered pair through MPFR as
@@ -87,11 +92,12 @@ std::uint32_t bitsOf(float f) {
 constexpr std::uint32_t kNaN = 0x7fc00000u;
 
 // Names of the pair families (drawPair's cases), for the counts per family.
-constexpr int kFamilies = 9;
+// The last one is --near's search, not drawn by drawPair.
+constexpr int kDrawn = 9, kNear = 9, kFamilies = 10;
 char const* const kFamilyName[kFamilies] = {
     "random bit patterns", "equal exponents", "|y/x| near 0 or past overflow", "|y/x| near 1",
     "subnormals", "axes (zero, inf, NaN)", "same significands", "exponents 2^-20..2^20",
-    "quotients at subnormal midpoints"};
+    "quotients at subnormal midpoints", "angles near float midpoints"};
 
 struct Options {
     bool filter = true, control = false;
@@ -235,7 +241,7 @@ std::uint32_t withExponent(std::uint32_t bits, std::uint32_t e) { return (bits &
 int drawPair(Rng& g, std::uint32_t* y, std::uint32_t* x) {
     std::uint32_t a = g.next(), b = g.next();
     std::uint32_t const sign = g.next() & 0x80000001u;  // random signs of y (bit 31) and x (bit 0)
-    int const family = static_cast<int>(g.below(kFamilies));
+    int const family = static_cast<int>(g.below(kDrawn));
     switch (family) {
         case 0:  // any bit patterns
             break;
@@ -305,9 +311,39 @@ int drawPair(Rng& g, std::uint32_t* y, std::uint32_t* x) {
     return family;
 }
 
+// --near: from a pair of the families with a normal float angle, steps y up
+// one float at a time until glibc's double angle lies within 64 units of its
+// last place (about 2^-47 relative) of a float midpoint, where cr::atan2's
+// rounding test sends a good part of them to its accurate path (16 units);
+// about 2^22 steps a pair. Returns the candidates tried.
+std::uint64_t nearPair(Rng& g, std::uint32_t* y, std::uint32_t* x) {
+    std::uint64_t tried = 0;
+    for (;;) {
+        std::uint32_t a, b;
+        int const family = drawPair(g, &a, &b);
+        if (family == 2 || family == 5 || family == 8) continue;  // angles that barely move, or none
+        if ((a & 0x7fffffffu) - 0x00800000u >= 0x7e800000u - 0x00800000u) continue;  // y normal, 2^24 floats above
+        if ((b & 0x7fffffffu) - 0x00800000u >= 0x7f800000u - 0x00800000u) continue;  // x normal
+        double const X = static_cast<double>(floatOf(b));
+        for (std::uint32_t k = 0; k < (1u << 24); ++k) {
+            ++tried;
+            double const d = std::atan2(static_cast<double>(floatOf(a + k)), X);
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            if ((bits & 0x7fffffffffffffffull) < 0x3810000000000000ull) break;  // angle below 2^-126
+            if (((bits + 64 - 0x10000000u) & 0x1fffffffu) <= 128) {
+                *y = a + k;
+                *x = b;
+                return tried;
+            }
+        }
+    }
+}
+
 int usage(char const* self) {
     std::fprintf(stderr,
                  "usage: %s --specials | --x1 [LO HI [STEP]] | --y1 [LO HI [STEP]] | --pairs N [--skip M]\n"
+                 "       | --near N [--skip M]\n"
                  "       [--seed S] [--threads N] [--mpfr-all] [--audit K] [--control]\n",
                  self);
     return 2;
@@ -316,7 +352,7 @@ int usage(char const* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    enum { none, specials, line, pairs } mode = none;
+    enum { none, specials, line, pairs, near } mode = none;
     bool lineX = true;
     std::uint64_t lo = 0, hi = 0xffffffffu, step = 1, count = 0, skip = 0, seed = 0x9e3779b97f4a7c15ull;
     unsigned threads = std::thread::hardware_concurrency();
@@ -334,8 +370,8 @@ int main(int argc, char** argv) {
                 if (i + 1 < argc && argv[i + 1][0] != '-') step = std::strtoull(argv[++i], nullptr, 0);
                 if (lo > hi || hi > 0xffffffffu || step == 0) return usage(argv[0]);
             }
-        } else if (mode == none && a == "--pairs" && i + 1 < argc) {
-            mode = pairs;
+        } else if (mode == none && (a == "--pairs" || a == "--near") && i + 1 < argc) {
+            mode = a == "--pairs" ? pairs : near;
             count = std::strtoull(argv[++i], nullptr, 10);
         } else if (a == "--skip" && i + 1 < argc) {
             skip = std::strtoull(argv[++i], nullptr, 10);
@@ -353,7 +389,10 @@ int main(int argc, char** argv) {
             return usage(argv[0]);
         }
     }
-    if (mode == none || skip % (1 << 16) != 0 || (skip && mode != pairs)) return usage(argv[0]);
+    // Work items of 2^16 evaluations (pairs: item i draws from its own stream),
+    // of 16 for --near.
+    std::uint64_t const kItem = mode == near ? 16 : 1 << 16;
+    if (mode == none || skip % kItem != 0 || (skip && mode != pairs && mode != near)) return usage(argv[0]);
     if (threads == 0) threads = 1;
 
     std::vector<std::uint32_t> special;
@@ -364,16 +403,14 @@ int main(int argc, char** argv) {
         special.push_back(v);
         special.push_back(v | 0x80000000u);
     }
-    // Work items of 2^16 evaluations (pairs: item i draws from its own stream).
-    constexpr std::uint64_t kItem = 1 << 16;
     std::uint64_t total = 0;
     if (mode == specials) total = special.size() * special.size();
     if (mode == line) total = (hi - lo) / step + 1;
-    if (mode == pairs) total = count;
+    if (mode == pairs || mode == near) total = count;
     std::uint64_t const items = (total + kItem - 1) / kItem, firstItem = skip / kItem;
 
     Totals totals;
-    std::atomic<std::uint64_t> cursor{0}, done{0};
+    std::atomic<std::uint64_t> cursor{0}, done{0}, candidates{0};
     auto const start = std::chrono::steady_clock::now();
     auto worker = [&]() {
         {
@@ -392,10 +429,14 @@ int main(int argc, char** argv) {
                             c.check(v, 0x3f800000u, 0, n);
                         else
                             c.check(0x3f800000u, v, 0, n);
-                    } else {
+                    } else if (mode == pairs) {
                         std::uint32_t y, x;
                         int const family = drawPair(g, &y, &x);
                         c.check(y, x, family, n);
+                    } else {
+                        std::uint32_t y, x;
+                        candidates += nearPair(g, &y, &x);
+                        c.check(y, x, kNear, n);
                     }
                 }
                 done += e - b;
@@ -424,20 +465,25 @@ int main(int argc, char** argv) {
     progress.join();
     double const secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "\n");
-    char const* const what = mode == specials ? "special pairs" : mode == pairs ? "pairs" : lineX ? "x = 1" : "y = 1";
+    char const* const what = mode == specials ? "special pairs"
+                             : mode == pairs  ? "pairs"
+                             : mode == near   ? "pairs with angles near float midpoints"
+                             : lineX          ? "x = 1"
+                                              : "y = 1";
     std::uint64_t checked = 0, wrong = 0;
     for (int f = 0; f < kFamilies; ++f) {
         checked += totals.checked[f];
         wrong += totals.wrong[f];
     }
     std::printf("atan2: %" PRIu64 " wrong of %" PRIu64 " inputs (%s)\n", wrong, checked, what);
+    if (mode == near) std::printf("  found among %" PRIu64 " candidates\n", candidates.load());
     if (mode == pairs)
-        for (int f = 0; f < kFamilies; ++f)
+        for (int f = 0; f < kDrawn; ++f)
             std::printf("  %-34s %" PRIu64 " wrong of %" PRIu64 "\n", kFamilyName[f], totals.wrong[f].load(),
                         totals.checked[f].load());
     std::printf("expected values: %" PRIu64 " from the filter, %" PRIu64 " from MPFR\n", totals.filtered.load(),
                 totals.toMpfr.load());
-    if (opt.filter && opt.audit)
+    if (opt.filter && opt.audit && totals.audited)
         std::printf("audit: %" PRIu64 " disagreements of %" PRIu64
                     " filtered pairs through MPFR; glibc's atan2 within %.3g (2^%.1f) relative on %" PRIu64 "\n",
                     totals.auditWrong.load(), totals.audited.load(), totals.maxRelErr,
