@@ -46,14 +46,16 @@
 // MPFR decides. The argument: the floats convert to double exactly; the
 // exact angle t has 2^-277 <= |t| <= pi (|y/x| >= 2^-149 / 2^128), so d, e,
 // lo and hi are normal doubles and e = |d| 2^-40 is exact. We assume glibc's
-// double atan2 is within 2^-41 |t| of t; it promises a few units in the last
-// place (2^-52 relative each), 2^11 times less, and the audit below measures
-// it. Then |t - d| <= 2^-41 |t| < 1.01 2^-41 |d|, while lo and hi, rounded,
-// lie at least e - 2^-53 |hi| > 0.99 2^-40 |d| from d: t is in [lo, hi].
-// Rounding to float (to nearest, ties to even, through the subnormals, no
-// flush to zero) is monotonic, so when lo and hi round to the same float, t
-// rounds to it too. The filter lets through about one pair in 2^15 (those
-// within about 2^-40 of a float midpoint) to MPFR.
+// double atan2 is within 2^-41 |t| of t: it is built to be within about one
+// unit in the last place (2^-52 relative), 2^11 times less, and the audit
+// below measures it (at most 2^-53.0 seen on 9 10^6 pairs of the families;
+// with another C library, the audit and --mpfr-all tell whether the
+// assumption holds). Then |t - d| <= 2^-41 |t| < 1.01 2^-41 |d|, while lo
+// and hi, rounded, lie at least e - 2^-53 |hi| > 0.99 2^-40 |d| from d: t is
+// in [lo, hi]. Rounding to float (to nearest, ties to even, through the
+// subnormals, no flush to zero) is monotonic, so when lo and hi round to the
+// same float, t rounds to it too. The filter leaves about one pair in 2^15
+// (those within about 2^-40 of a float midpoint) to MPFR.
 // The audit: every K-th pair the filter decided goes through MPFR as well; a
 // disagreement is reported and fails the run, and every 16 K-th pair
 // compares d with MPFR's atan2 at 128 bits, the largest relative error of
@@ -62,8 +64,8 @@
 
 #include <mpfr.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
