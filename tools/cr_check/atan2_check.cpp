@@ -48,7 +48,7 @@
 // lo and hi are normal doubles and e = |d| 2^-40 is exact. We assume glibc's
 // double atan2 is within 2^-41 |t| of t: it is built to be within about one
 // unit in the last place (2^-52 relative), 2^11 times less, and the audit
-// below measures it (at most 2^-53.0 seen on 9 10^6 pairs of the families;
+// below measures it (at most 2^-53.0 seen on 1.7 10^7 pairs of the runs;
 // with another C library, the audit and --mpfr-all tell whether the
 // assumption holds). Then |t - d| <= 2^-41 |t| < 1.01 2^-41 |d|, while lo
 // and hi, rounded, lie at least e - 2^-53 |hi| > 0.99 2^-40 |d| from d: t is
