@@ -37,16 +37,8 @@
 namespace tarn {
 namespace cr {
 
-float sin(float x) {
-    float s, c;
-    detail::crSinCos(x, &s, &c);
-    return s;
-}
-float cos(float x) {
-    float s, c;
-    detail::crSinCos(x, &s, &c);
-    return c;
-}
+float sin(float x) { return detail::crSin(x); }
+float cos(float x) { return detail::crCos(x); }
 void sinCos(float x, float* s, float* c) { detail::crSinCos(x, s, c); }
 
 namespace {
