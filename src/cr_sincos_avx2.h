@@ -1,11 +1,25 @@
 // SPDX-License-Identifier: MIT
 // AVX2 twin (256-bit registers, no FMA) of the array sine and cosine: four
-// double lanes per register, each doing the scalar fast path's operations of
-// src/trig.cpp in its order (the same roundings, so the same double), then
-// the same rounding test. Lanes the test cannot decide, and inputs outside
-// the fast path (|x| >= 2^21, inf, NaN), go to the scalar function; below
-// 2^-12 the results are x and 1, as there. Compiled with a target attribute
-// into every x86-64 build and chosen at run time (isa.h).
+// double lanes per register. The sine alone and the cosine alone repeat the
+// scalar crSin and crCos of src/trig.cpp lane by lane (steps of pi/64, the
+// rows {S, Ca} of kSinFast, the cosine polynomial evaluated rather than read
+// from the rows; error bound below); the pair repeats the pair's earlier
+// path in steps of pi/32 (trig.cpp's sinCosOfPhase, which two table rows per
+// lane would make slower here). Then each applies its rounding test. Lanes
+// the test cannot decide, and inputs outside the fast path (|x| >= 2^21,
+// inf, NaN), go to the scalar function; below 2^-12 the results are x and 1,
+// as there. Compiled with a target attribute into every x86-64 build and
+// chosen at run time (isa.h).
+//
+// The sine alone, per lane: phi as in trig.cpp's phase64 (within 2^-73 +
+// 2^-52 |phi| of the exact phase), then with qs = s0 + s1 w, qc = c0 + c1 w
+// (kSinFastPoly, kCosFastPoly):
+//   (S + Ca phi) + w ((Ca phi) qs + S qc),
+// the same sums as crSin's with S qc in place of the rows' Sc0 + Sc1 w (a
+// product rounded once instead of two: well within the term of the bound
+// that covers the roundings inside w (..)), so trig.cpp's bound of 2^-43.4
+// relative (below 780 units in the last place) holds, and the test allows
+// 2048 as there. The cosine is the sine of row k + 32.
 //
 // The loop is software-pipelined: the reduction and table lookup of one block
 // of eight run next to the polynomial, test and store of the block before.
@@ -21,6 +35,7 @@
 #include "cr_sincos_common.h"
 
 #define TARN_CR_AVX2 __attribute__((target("avx2")))
+#define TARN_CR_AVX2_INLINE __attribute__((target("avx2"), always_inline))
 
 namespace tarn {
 namespace crsc {
@@ -28,7 +43,9 @@ namespace avx2 {
 namespace {
 
 // Four lanes after the reduction: the phase phi, w = phi^2 and the table
-// entries (T, A) = (S, Ca) for the sine and (C, -Sa) for the cosine.
+// entries (T, A): for the pair (S, Ca) for the sine and (C, -Sa) for the
+// cosine of the steps of pi/32; alone, (S, Ca) of row k (sine) or k + 32
+// (cosine) of kSinFast.
 struct Reduced4 {
     __m256d phi, w, sT, sA, cT, cA;
 };
@@ -44,7 +61,7 @@ struct Reduced8 {
 // masks), and the table row {S, C, Ca, -Sa} of j = k mod 64, k in the low
 // bits of the shifted sum (any lane gives an index in range, NaN included).
 template <int W>
-TARN_CR_AVX2 inline void reduce4(__m128 xf, __m256d big, bool anyBig, Reduced4* r) {
+TARN_CR_AVX2_INLINE inline void reducePair4(__m128 xf, __m256d big, bool anyBig, Reduced4* r) {
     __m256d const x = _mm256_cvtps_pd(xf);
     __m256d const t = _mm256_mul_pd(x, _mm256_set1_pd(kPhaseHi));
     __m256d const shifted = _mm256_add_pd(t, _mm256_set1_pd(kShifter));
@@ -76,18 +93,77 @@ TARN_CR_AVX2 inline void reduce4(__m128 xf, __m256d big, bool anyBig, Reduced4* 
     }
 }
 
-// The rounding test of trig.cpp: lanes (all ones) that pass.
-TARN_CR_AVX2 inline __m256i passes(__m256d v) {
-    __m256i const b = _mm256_and_si256(_mm256_add_epi64(_mm256_castpd_si256(v), _mm256_set1_epi64x(kTestAdd)),
-                                       _mm256_set1_epi64x(kTestMask));
-    return _mm256_cmpgt_epi64(b, _mm256_set1_epi64x(kTestMin));
+// The phase of trig.cpp's phase64 for the sine alone or the cosine alone,
+// and the columns {S, Ca} of the rows k (sine) or k + 32 (cosine) of
+// kSinFast.
+template <int W>
+TARN_CR_AVX2_INLINE inline void reduceOne4(__m128 xf, __m256d big, bool anyBig, Reduced4* r) {
+    __m256d const x = _mm256_cvtps_pd(xf);
+    __m256d const sh = _mm256_set1_pd(kShifter);
+    __m256d const t = _mm256_mul_pd(x, _mm256_set1_pd(kPhase64Hi));
+    __m256d shifted = _mm256_add_pd(t, sh);
+    __m256d phi = _mm256_add_pd(_mm256_sub_pd(t, _mm256_sub_pd(shifted, sh)), _mm256_mul_pd(x, _mm256_set1_pd(kPhase64Lo2)));
+    if (anyBig) {
+        __m256d const shiftedBig = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(k64OverPi)), sh);
+        __m256d const phiBig = _mm256_add_pd(
+            _mm256_add_pd(_mm256_sub_pd(t, _mm256_sub_pd(shiftedBig, sh)), _mm256_mul_pd(x, _mm256_set1_pd(kPhase64Mid))),
+            _mm256_mul_pd(x, _mm256_set1_pd(kPhase64Lo)));
+        shifted = _mm256_blendv_pd(shifted, shiftedBig, big);
+        phi = _mm256_blendv_pd(phi, phiBig, big);
+    }
+    r->phi = phi;
+    r->w = _mm256_mul_pd(phi, phi);
+    __m256i k = _mm256_castpd_si256(shifted);
+    if (W == kCos) k = _mm256_add_epi64(k, _mm256_set1_epi64x(32));
+    alignas(32) std::uint64_t kb[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kb), _mm256_and_si256(k, _mm256_set1_epi64x(127)));
+    // Rows 0 and 2, 1 and 3 side by side: the unpacks give lanes 0..3 in order.
+    __m256d const a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(kSinFast[kb[0]])), _mm_load_pd(kSinFast[kb[2]]), 1);
+    __m256d const b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(kSinFast[kb[1]])), _mm_load_pd(kSinFast[kb[3]]), 1);
+    __m256d* const T = W == kSin ? &r->sT : &r->cT;
+    __m256d* const A = W == kSin ? &r->sA : &r->cA;
+    *T = _mm256_unpacklo_pd(a, b);
+    *A = _mm256_unpackhi_pd(a, b);
+}
+
+template <int W>
+TARN_CR_AVX2_INLINE inline void reduce4(__m128 xf, __m256d big, bool anyBig, Reduced4* r) {
+    if (W == kBoth)
+        reducePair4<W>(xf, big, anyBig, r);
+    else
+        reduceOne4<W>(xf, big, anyBig, r);
+}
+
+// The rounding test of trig.cpp, allowing kUlps units: lanes (all ones)
+// that pass.
+template <std::uint32_t kUlps>
+TARN_CR_AVX2_INLINE inline __m256i passes(__m256d v) {
+    __m256i const b = _mm256_and_si256(
+        _mm256_add_epi64(_mm256_castpd_si256(v), _mm256_set1_epi64x(static_cast<std::uint32_t>(kUlps - 0x10000000u))),
+        _mm256_set1_epi64x(kTestMask));
+    return _mm256_cmpgt_epi64(b, _mm256_set1_epi64x(2 * kUlps));
+}
+
+// The sine alone or the cosine alone; returns the lanes (bits 0..3) that
+// failed the rounding test.
+template <int W>
+TARN_CR_AVX2_INLINE inline unsigned finishOne4(Reduced4 const& r, __m256d* sOut, __m256d* cOut) {
+    __m256d const w = r.w;
+    __m256d const qs = _mm256_add_pd(_mm256_set1_pd(kSinFastPoly[0]), _mm256_mul_pd(w, _mm256_set1_pd(kSinFastPoly[1])));
+    __m256d const qc = _mm256_add_pd(_mm256_set1_pd(kCosFastPoly[0]), _mm256_mul_pd(w, _mm256_set1_pd(kCosFastPoly[1])));
+    __m256d const T = W == kSin ? r.sT : r.cT;
+    __m256d const aPhi = _mm256_mul_pd(W == kSin ? r.sA : r.cA, r.phi);
+    __m256d const v =
+        _mm256_add_pd(_mm256_add_pd(T, aPhi), _mm256_mul_pd(w, _mm256_add_pd(_mm256_mul_pd(aPhi, qs), _mm256_mul_pd(T, qc))));
+    *(W == kSin ? sOut : cOut) = v;
+    return ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(passes<2048>(v)))) & 15u;
 }
 
 // value = (T + A phi) + ((A phi w) qs + (T w) qc) for the sine and the
 // cosine W asks for; returns the lanes (bits 0..3) that failed the phase test
 // (|phi| < 2^-16, that is w < 2^-32 exactly) or the rounding test.
 template <int W>
-TARN_CR_AVX2 inline unsigned finish4(Reduced4 const& r, __m256d* sOut, __m256d* cOut) {
+TARN_CR_AVX2_INLINE inline unsigned finishPair4(Reduced4 const& r, __m256d* sOut, __m256d* cOut) {
     __m256d const w = r.w;
     __m256d const w2 = _mm256_mul_pd(w, w);
     __m256d const qs =
@@ -101,22 +177,27 @@ TARN_CR_AVX2 inline unsigned finish4(Reduced4 const& r, __m256d* sOut, __m256d* 
         __m256d const aPhi = _mm256_mul_pd(r.sA, r.phi);
         __m256d const v = _mm256_add_pd(_mm256_add_pd(r.sT, aPhi), _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(aPhi, w), qs),
                                                                                  _mm256_mul_pd(_mm256_mul_pd(r.sT, w), qc)));
-        good = _mm256_and_si256(good, passes(v));
+        good = _mm256_and_si256(good, passes<32>(v));
         *sOut = v;
     }
     if (W & kCos) {
         __m256d const aPhi = _mm256_mul_pd(r.cA, r.phi);
         __m256d const v = _mm256_add_pd(_mm256_add_pd(r.cT, aPhi), _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(aPhi, w), qs),
                                                                                  _mm256_mul_pd(_mm256_mul_pd(r.cT, w), qc)));
-        good = _mm256_and_si256(good, passes(v));
+        good = _mm256_and_si256(good, passes<32>(v));
         *cOut = v;
     }
     return ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(good))) & 15u;
 }
 
+template <int W>
+TARN_CR_AVX2_INLINE inline unsigned finish4(Reduced4 const& r, __m256d* sOut, __m256d* cOut) {
+    return W == kBoth ? finishPair4<W>(r, sOut, cOut) : finishOne4<W>(r, sOut, cOut);
+}
+
 // The first half of a block of eight: classification and reduction.
 template <int W>
-TARN_CR_AVX2 inline void reduce8(float const* in, Reduced8* b) {
+TARN_CR_AVX2_INLINE inline void reduce8(float const* in, Reduced8* b) {
     __m256 const xf = _mm256_loadu_ps(in);
     __m256i const ax = _mm256_and_si256(_mm256_castps_si256(xf), _mm256_set1_epi32(0x7fffffff));
     __m256i const tiny = _mm256_cmpgt_epi32(_mm256_set1_epi32(kTinyBits), ax);
@@ -135,7 +216,7 @@ TARN_CR_AVX2 inline void reduce8(float const* in, Reduced8* b) {
 // The second half: polynomial, test, store s[0..7] and/or c[0..7], and the
 // lanes the scalar function decides.
 template <int W>
-TARN_CR_AVX2 inline void finish8(Reduced8 const& b, float* s, float* c) {
+TARN_CR_AVX2_INLINE inline void finish8(Reduced8 const& b, float* s, float* c) {
     __m256d sLo, cLo, sHi, cHi;
     unsigned const badLo = finish4<W>(b.lo, &sLo, &cLo);
     unsigned const badHi = finish4<W>(b.hi, &sHi, &cHi);
@@ -164,16 +245,26 @@ TARN_CR_AVX2 void run(float const* in, float* s, float* c, std::size_t n) {
     if (whole != 0) {
         // Block i is reduced while block i - 8 is finished; the input of
         // block i is read before the outputs of block i - 8 are written (an
-        // output may be the input array itself).
-        Reduced8 b;
-        reduce8<W>(in, &b);
-        for (std::size_t i = 8; i < whole; i += 8) {
-            Reduced8 next;
-            reduce8<W>(in + i, &next);
-            finish8<W>(b, (W & kSin) ? s + i - 8 : nullptr, (W & kCos) ? c + i - 8 : nullptr);
-            b = next;
+        // output may be the input array itself). Two variables swap roles:
+        // copying one into the other (as a compiler does for "b = next")
+        // cost more than the overlap gains, and so did the helpers out of
+        // line, hence always_inline.
+        Reduced8 a, b;
+        reduce8<W>(in, &a);
+        std::size_t i = 8;
+        for (; i + 8 < whole; i += 16) {
+            reduce8<W>(in + i, &b);
+            finish8<W>(a, (W & kSin) ? s + i - 8 : nullptr, (W & kCos) ? c + i - 8 : nullptr);
+            reduce8<W>(in + i + 8, &a);
+            finish8<W>(b, (W & kSin) ? s + i : nullptr, (W & kCos) ? c + i : nullptr);
         }
-        finish8<W>(b, (W & kSin) ? s + whole - 8 : nullptr, (W & kCos) ? c + whole - 8 : nullptr);
+        if (i < whole) {
+            reduce8<W>(in + i, &b);
+            finish8<W>(a, (W & kSin) ? s + i - 8 : nullptr, (W & kCos) ? c + i - 8 : nullptr);
+            finish8<W>(b, (W & kSin) ? s + i : nullptr, (W & kCos) ? c + i : nullptr);
+        } else {
+            finish8<W>(a, (W & kSin) ? s + whole - 8 : nullptr, (W & kCos) ? c + whole - 8 : nullptr);
+        }
     }
     std::size_t const rest = n - whole;
     if (rest == 0) return;
