@@ -27,6 +27,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 #ifdef TARN_VECTOR_UTILS_SYSTEM_LIBM
 #include <cmath>
 #endif
@@ -391,6 +395,47 @@ void crSinCos(float xf, float* s, float* c) {
     }
     double const w = phi * phi;
     double const qs = kSinFastPoly[0] + w * kSinFastPoly[1];
+#if defined(__GNUC__)
+    // sinOfPhase of rows k and k + 32 as the two lanes of one pair of
+    // doubles (kSinCosFast holds the two rows interleaved): the same
+    // operations lane by lane.
+    double const* const T = kSinCosFast[k & 127u];
+    Pair S, Ca, Sc0, Sc1;
+    std::memcpy(&S, T, sizeof S);
+    std::memcpy(&Ca, T + 2, sizeof Ca);
+    std::memcpy(&Sc0, T + 4, sizeof Sc0);
+    std::memcpy(&Sc1, T + 6, sizeof Sc1);
+    Pair const phiv = {phi, phi}, wv = {w, w}, qsv = {qs, qs};
+    Pair const aPhi = Ca * phiv;
+    Pair const y = (S + aPhi) + wv * (aPhi * qsv + (Sc0 + wv * Sc1));
+#if defined(__SSE2__)
+    // The rounding test of both lanes (see roundsSafely) on the low 32 bits
+    // of each (only the low 29 matter, and what is compared is below 2^29),
+    // and both conversions at once.
+    __m128i const v = _mm_castpd_si128(_mm_loadu_pd(reinterpret_cast<double const*>(&y)));
+    __m128i const low = _mm_and_si128(_mm_add_epi32(v, _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(kFastUlps - 0x10000000u)))),
+                                      _mm_set1_epi32(0x1fffffff));
+    int const pass = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(low, _mm_set1_epi32(static_cast<int>(2 * kFastUlps)))));
+    if ((pass & 5) != 5) {
+        sinCosSlow(xf, s, c);
+        return;
+    }
+    __m128 const f = _mm_cvtpd_ps(_mm_castsi128_pd(v));
+    _mm_store_ss(s, f);
+    _mm_store_ss(c, _mm_shuffle_ps(f, f, 1));
+#else
+    PairBits b;
+    std::memcpy(&b, &y, sizeof b);
+    // The rounding test of both lanes (see roundsSafely).
+    b = (b + (kFastUlps - 0x10000000u)) & 0x1fffffffu;
+    if (b[0] <= 2 * kFastUlps || b[1] <= 2 * kFastUlps) {
+        sinCosSlow(xf, s, c);
+        return;
+    }
+    *s = static_cast<float>(y[0]);
+    *c = static_cast<float>(y[1]);
+#endif
+#else
     double const ys = sinOfPhase(kSinFast[k & 127u], phi, w, qs);
     double const yc = sinOfPhase(kSinFast[(k + 32u) & 127u], phi, w, qs);
     if (!roundsSafely<kFastUlps>(ys) || !roundsSafely<kFastUlps>(yc)) {
@@ -399,6 +444,7 @@ void crSinCos(float xf, float* s, float* c) {
     }
     *s = static_cast<float>(ys);
     *c = static_cast<float>(yc);
+#endif
 }
 
 #ifndef TARN_VECTOR_UTILS_SYSTEM_LIBM

@@ -270,6 +270,16 @@ for j in range(128):
     Sd = hexd(sin128(j))[1]
     w("    {%s, %s, %s, %s}," % (hexd(Sd)[0], hexd(sin128(j + 32) * mp.pi / 64)[0], hexd(Sd * FC[0])[0], hexd(Sd * FC[1])[0]))
 w("};")
+w("// The same rows for the pair, interleaved: row j of kSinFast and row j + 32")
+w("// (the cosine's) side by side, column by column.")
+w("alignas(64) constexpr double kSinCosFast[128][8] = {")
+for j in range(128):
+    cols = []
+    for jj in (j, j + 32):
+        Sd = hexd(sin128(jj))[1]
+        cols.append([hexd(Sd)[0], hexd(sin128(jj + 32) * mp.pi / 64)[0], hexd(Sd * FC[0])[0], hexd(Sd * FC[1])[0]])
+    w("    {%s}," % ", ".join(cols[i % 2][i // 2] for i in range(8)))
+w("};")
 w("// tan r = r + r^3 (t0 + t1 r^2 + t2 r^4 + t3 r^6), |r| <= pi/128 (1 + 2^-20):")
 w("// relative error %s (2^%.1f)." % (mp.nstr(et, 3), float(mp.log(et, 2))))
 w("constexpr double kTanPoly[4] = {%s};" % ", ".join(hexd(c)[0] for c in T))
