@@ -5,15 +5,18 @@
 // library is compiled with -ffp-contract=off). The results are therefore the
 // same bits on every platform with FLT_EVAL_METHOD 0.
 //
-// Outline. |x| is reduced to x = k pi/32 + r (sine, cosine) or k pi/64 + r
-// (tangent), |r| <= pi/64 or pi/128, by a three-part Cody-Waite step for
-// moderate |x| and otherwise by multiplying the integer significand by a
-// window of the bits of 1/pi in 32-bit limbs (exact for every input). A
-// short polynomial in r and a table of sin(j pi/32) (resp. tan or cot of
-// j pi/64) give the result in double with an error bound; if the double is
-// too close to the midpoint of two floats for that bound, an accurate path in
-// double-double arithmetic (about 100 correct bits) decides instead. Every
-// float input has been checked against MPFR by tools/trig_check.
+// Outline. For |x| < 2^21, x is reduced to x = k pi/64 + r, |r| <= pi/128,
+// by a two- or three-part Cody-Waite step; a short polynomial in r and a
+// table of sin(j pi/64) give sin x, cos x or both in double with an error
+// bound (crSin, crCos, crSinCos). Beyond, and for the cotangent, the integer
+// significand is multiplied by a window of the bits of 1/pi in 32-bit limbs
+// (exact for every input), to x = k pi/32 + r for the sine and cosine (the
+// pair's earlier fast path, sinCosOfPhase) or k pi/64 + r for the tangent.
+// If a double is too close to the midpoint of two floats for its bound, an
+// accurate path in double-double arithmetic (about 100 correct bits)
+// decides instead. Every float input has been checked against MPFR by
+// tools/trig_check (--full); the current sine and cosine also against that
+// checked code, kept in the tool (--oracle).
 //
 // With TARN_VECTOR_UTILS_SYSTEM_LIBM defined (CMake option of the same name)
 // the builders' sinCos and perspectiveF use the platform's own std::sin,
@@ -172,7 +175,31 @@ int reduceExact(std::uint32_t m1, std::uint32_t m0, int e, int sh, DD* F) {
     *c = roundToFloat(cosx);
 }
 
-// The polynomial step of the fast path (below), from the phase phi and j:
+// The pair's earlier fast path, in the phase of steps of pi/32: x 32/pi =
+// k + phi, r = phi pi/32; used here for |x| >= 2^21 after the exact
+// reduction (|phi| <= 1/2), and by the array twins (cr_sincos_*.h) for
+// 2^-12 <= |x| < 2^21 with phi = (t - k) + x kPhaseLo2 (|x| < 16) or
+// ((t - k) + x kPhaseMid) + x kPhaseLo, t = x kPhaseHi exact, k = t rounded
+// to an integer: within 2^-53 |phi| + 2^-73 of the exact phase, |phi| <= 1/2
+// + |x (kPhaseMid + kPhaseLo)| < 0.55; the twins hand |phi| < 2^-16 to the
+// scalar function, so phi is within 2^-52.9 relative. With S = sin(j pi/32),
+// C = cos(j pi/32), j = k mod 64, w = phi^2, and the table holding S, C,
+// Ca = C pi/32 and -Sa = -S pi/32 (so that the two results are the two lanes
+// of one pair of doubles):
+//   sin x = (S + Ca phi) + ((Ca phi w) qs(w) + (S w) qc(w)),
+//   cos x = (C - Sa phi) + ((C w) qc(w) - (Sa phi w) qs(w)),
+// sin r = a phi (1 + w qs(w)) to 2^-58.2 relative and cos r - 1 = w qc(w) to
+// 2^-55.1 absolute for |phi| <= 1/2 (see the tables), 2^-55.1 and 2^-52.0 for
+// |phi| <= 0.55. Error bound (|x| >= 2^-12): if S = 0 the sine is +-sin r
+// from a few roundings (if C = 0, the cosine likewise): under 6 units in the
+// last place. Otherwise |result| >= sin(pi/64) > 0.049 and S + Ca phi is
+// within 0.0015 of it; the errors of Ca, phi and the products (below
+// 2^-55.4), the roundings of the sums (2^-53 times the result and times
+// S + Ca phi) and the polynomials (twice 2^-52.0 relative at most) stay
+// below 2^-48.9 relative: 17 units in the last place. The rounding test
+// allows 32.
+//
+// The polynomial step of that path, from the phase phi and j:
 // the sine in lane 0, the cosine in lane 1, with the table entry {S, C, Ca,
 // -Sa}: lane by lane (S + Ca phi) + ((Ca phi w) qs + (S w) qc) and
 // (C + (-Sa phi)) + (((-Sa phi) w) qs + (C w) qc), the same sums as the
@@ -223,8 +250,9 @@ inline void sinCosOfPhase(float xf, double phi, int j, float* s, float* c) {
 }
 #endif
 
-// A huge x, out of line (as the accurate paths) so that the fast path needs
-// no stack frame: the exact reduction, rounded to double, then the same step.
+// A huge x, out of line (as the accurate paths) so that the fast paths need
+// no stack frame: the exact reduction, rounded to double, then the step
+// above.
 [[gnu::noinline]] void sinCosHuge(float xf, float* s, float* c) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
     std::uint32_t const m = (ax & 0x7fffffu) | 0x800000u;
