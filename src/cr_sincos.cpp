@@ -13,9 +13,9 @@
 // lane holds that path's double, within its error bound of sin x or cos x:
 // the pair's path in steps of pi/32 (sinCosOfPhase: 17 units in the last
 // place for 2^-12 <= |x| < 2^21, |phi| >= 2^-16, rounding test of 32 units;
-// every twin's pair, and the SSE2 and NEON twins' sine and cosine alone), or
-// the path in steps of pi/64 (crSin, crCos: under 780 units, test of 2048;
-// the AVX2 twin's sine alone and cosine alone, see cr_sincos_avx2.h). The
+// the SSE2 and NEON twins), or the path in steps of pi/64 (crSin, crCos,
+// crSinCos: under 780 units, test of 2048; the AVX2 twin, see
+// cr_sincos_avx2.h). The
 // rounding test lets the lane round that double to float only when no float
 // midpoint lies within the bound of it, so the float is the correctly
 // rounded one, the scalar function's. Every other lane (a failed test, |phi|

@@ -1,25 +1,22 @@
 // SPDX-License-Identifier: MIT
 // AVX2 twin (256-bit registers, no FMA) of the array sine and cosine: four
-// double lanes per register. The sine alone and the cosine alone repeat the
-// scalar crSin and crCos of src/trig.cpp lane by lane (steps of pi/64, the
-// rows {S, Ca} of kSinFast, the cosine polynomial evaluated rather than read
-// from the rows; error bound below); the pair repeats the pair's earlier
-// path in steps of pi/32 (trig.cpp's sinCosOfPhase, which two table rows per
-// lane would make slower here). Then each applies its rounding test. Lanes
-// the test cannot decide, and inputs outside the fast path (|x| >= 2^21,
-// inf, NaN), go to the scalar function; below 2^-12 the results are x and 1,
-// as there. Compiled with a target attribute into every x86-64 build and
-// chosen at run time (isa.h).
+// double lanes per register, each repeating the scalar crSin, crCos and
+// crSinCos of src/trig.cpp (steps of pi/64; error bound below), then the
+// rounding test. Lanes the test cannot decide, and inputs outside the fast
+// path (|x| >= 2^21, inf, NaN), go to the scalar function; below 2^-12 the
+// results are x and 1, as there. Compiled with a target attribute into every
+// x86-64 build and chosen at run time (isa.h).
 //
-// The sine alone, per lane: phi as in trig.cpp's phase64 (within 2^-73 +
-// 2^-52 |phi| of the exact phase), then with qs = s0 + s1 w, qc = c0 + c1 w
-// (kSinFastPoly, kCosFastPoly):
+// Per lane: phi as in trig.cpp's phase64 (within 2^-73 + 2^-52 |phi| of the
+// exact phase), then with qs = s0 + s1 w, qc = c0 + c1 w (kSinFastPoly,
+// kCosFastPoly) and the columns {S, Ca} of row k (sine) or k + 32 (cosine)
+// of kSinFast (for the pair, both from one row of kSinCosFast):
 //   (S + Ca phi) + w ((Ca phi) qs + S qc),
 // the same sums as crSin's with S qc in place of the rows' Sc0 + Sc1 w (a
 // product rounded once instead of two: well within the term of the bound
 // that covers the roundings inside w (..)), so trig.cpp's bound of 2^-43.4
 // relative (below 780 units in the last place) holds, and the test allows
-// 2048 as there. The cosine is the sine of row k + 32.
+// 2048 as there.
 //
 // The loop is software-pipelined: the reduction and table lookup of one block
 // of eight run next to the polynomial, test and store of the block before.
@@ -43,9 +40,8 @@ namespace avx2 {
 namespace {
 
 // Four lanes after the reduction: the phase phi, w = phi^2 and the table
-// entries (T, A): for the pair (S, Ca) for the sine and (C, -Sa) for the
-// cosine of the steps of pi/32; alone, (S, Ca) of row k (sine) or k + 32
-// (cosine) of kSinFast.
+// entries (T, A) = (S, Ca) of the sine's row k and of the cosine's row
+// k + 32.
 struct Reduced4 {
     __m256d phi, w, sT, sA, cT, cA;
 };
@@ -57,47 +53,11 @@ struct Reduced8 {
     unsigned tiny, huge;  // lane bits
 };
 
-// x 32/pi = k + phi as in trig.cpp (big: the lanes with |x| >= 16, 64-bit
-// masks), and the table row {S, C, Ca, -Sa} of j = k mod 64, k in the low
-// bits of the shifted sum (any lane gives an index in range, NaN included).
+// The phase of trig.cpp's phase64 (big: the lanes with |x| >= 16, 64-bit
+// masks) and the columns {S, Ca} of the rows W needs (any lane gives row
+// indices in range, NaN included).
 template <int W>
-TARN_CR_AVX2_INLINE inline void reducePair4(__m128 xf, __m256d big, bool anyBig, Reduced4* r) {
-    __m256d const x = _mm256_cvtps_pd(xf);
-    __m256d const t = _mm256_mul_pd(x, _mm256_set1_pd(kPhaseHi));
-    __m256d const shifted = _mm256_add_pd(t, _mm256_set1_pd(kShifter));
-    __m256d const kd = _mm256_sub_pd(shifted, _mm256_set1_pd(kShifter));
-    __m256d const f = _mm256_sub_pd(t, kd);
-    __m256d phi = _mm256_add_pd(f, _mm256_mul_pd(x, _mm256_set1_pd(kPhaseLo2)));
-    if (anyBig) {
-        __m256d const wide = _mm256_add_pd(_mm256_add_pd(f, _mm256_mul_pd(x, _mm256_set1_pd(kPhaseMid))),
-                                           _mm256_mul_pd(x, _mm256_set1_pd(kPhaseLo)));
-        phi = _mm256_blendv_pd(phi, wide, big);
-    }
-    alignas(32) std::uint64_t kb[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(kb), _mm256_castpd_si256(shifted));
-    __m256d const r0 = _mm256_load_pd(kSinCosTable[kb[0] & 63u]);
-    __m256d const r1 = _mm256_load_pd(kSinCosTable[kb[1] & 63u]);
-    __m256d const r2 = _mm256_load_pd(kSinCosTable[kb[2] & 63u]);
-    __m256d const r3 = _mm256_load_pd(kSinCosTable[kb[3] & 63u]);
-    r->phi = phi;
-    r->w = _mm256_mul_pd(phi, phi);
-    if (W & kSin) {
-        __m256d const a01 = _mm256_unpacklo_pd(r0, r1), a23 = _mm256_unpacklo_pd(r2, r3);
-        r->sT = _mm256_permute2f128_pd(a01, a23, 0x20);
-        r->sA = _mm256_permute2f128_pd(a01, a23, 0x31);
-    }
-    if (W & kCos) {
-        __m256d const a01 = _mm256_unpackhi_pd(r0, r1), a23 = _mm256_unpackhi_pd(r2, r3);
-        r->cT = _mm256_permute2f128_pd(a01, a23, 0x20);
-        r->cA = _mm256_permute2f128_pd(a01, a23, 0x31);
-    }
-}
-
-// The phase of trig.cpp's phase64 for the sine alone or the cosine alone,
-// and the columns {S, Ca} of the rows k (sine) or k + 32 (cosine) of
-// kSinFast.
-template <int W>
-TARN_CR_AVX2_INLINE inline void reduceOne4(__m128 xf, __m256d big, bool anyBig, Reduced4* r) {
+TARN_CR_AVX2_INLINE inline void reduce4(__m128 xf, __m256d big, bool anyBig, Reduced4* r) {
     __m256d const x = _mm256_cvtps_pd(xf);
     __m256d const sh = _mm256_set1_pd(kShifter);
     __m256d const t = _mm256_mul_pd(x, _mm256_set1_pd(kPhase64Hi));
@@ -117,6 +77,21 @@ TARN_CR_AVX2_INLINE inline void reduceOne4(__m128 xf, __m256d big, bool anyBig, 
     if (W == kCos) k = _mm256_add_epi64(k, _mm256_set1_epi64x(32));
     alignas(32) std::uint64_t kb[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(kb), _mm256_and_si256(k, _mm256_set1_epi64x(127)));
+    if (W == kBoth) {
+        // The pair: the first four columns {S, C, Ca, -Sa} of the rows of
+        // kSinCosFast (rows k and k + 32 of kSinFast), transposed.
+        __m256d const r0 = _mm256_load_pd(kSinCosFast[kb[0]]);
+        __m256d const r1 = _mm256_load_pd(kSinCosFast[kb[1]]);
+        __m256d const r2 = _mm256_load_pd(kSinCosFast[kb[2]]);
+        __m256d const r3 = _mm256_load_pd(kSinCosFast[kb[3]]);
+        __m256d const l01 = _mm256_unpacklo_pd(r0, r1), l23 = _mm256_unpacklo_pd(r2, r3);
+        __m256d const h01 = _mm256_unpackhi_pd(r0, r1), h23 = _mm256_unpackhi_pd(r2, r3);
+        r->sT = _mm256_permute2f128_pd(l01, l23, 0x20);
+        r->cT = _mm256_permute2f128_pd(h01, h23, 0x20);
+        r->sA = _mm256_permute2f128_pd(l01, l23, 0x31);
+        r->cA = _mm256_permute2f128_pd(h01, h23, 0x31);
+        return;
+    }
     // Rows 0 and 2, 1 and 3 side by side: the unpacks give lanes 0..3 in order.
     __m256d const a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(kSinFast[kb[0]])), _mm_load_pd(kSinFast[kb[2]]), 1);
     __m256d const b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(kSinFast[kb[1]])), _mm_load_pd(kSinFast[kb[3]]), 1);
@@ -124,14 +99,6 @@ TARN_CR_AVX2_INLINE inline void reduceOne4(__m128 xf, __m256d big, bool anyBig, 
     __m256d* const A = W == kSin ? &r->sA : &r->cA;
     *T = _mm256_unpacklo_pd(a, b);
     *A = _mm256_unpackhi_pd(a, b);
-}
-
-template <int W>
-TARN_CR_AVX2_INLINE inline void reduce4(__m128 xf, __m256d big, bool anyBig, Reduced4* r) {
-    if (W == kBoth)
-        reducePair4<W>(xf, big, anyBig, r);
-    else
-        reduceOne4<W>(xf, big, anyBig, r);
 }
 
 // The rounding test of trig.cpp, allowing kUlps units: lanes (all ones)
@@ -144,56 +111,33 @@ TARN_CR_AVX2_INLINE inline __m256i passes(__m256d v) {
     return _mm256_cmpgt_epi64(b, _mm256_set1_epi64x(2 * kUlps));
 }
 
-// The sine alone or the cosine alone; returns the lanes (bits 0..3) that
+// trig.cpp's sinOfPhase, with S qc for Sc0 + Sc1 w (see above).
+TARN_CR_AVX2_INLINE inline __m256d sinOfPhase(__m256d T, __m256d A, __m256d phi, __m256d w, __m256d qs, __m256d qc) {
+    __m256d const aPhi = _mm256_mul_pd(A, phi);
+    return _mm256_add_pd(_mm256_add_pd(T, aPhi), _mm256_mul_pd(w, _mm256_add_pd(_mm256_mul_pd(aPhi, qs), _mm256_mul_pd(T, qc))));
+}
+
+// The sines and cosines W asks for; returns the lanes (bits 0..3) that
 // failed the rounding test.
 template <int W>
-TARN_CR_AVX2_INLINE inline unsigned finishOne4(Reduced4 const& r, __m256d* sOut, __m256d* cOut) {
+TARN_CR_AVX2_INLINE inline unsigned finish4(Reduced4 const& r, __m256d* sOut, __m256d* cOut) {
     __m256d const w = r.w;
     __m256d const qs = _mm256_add_pd(_mm256_set1_pd(kSinFastPoly[0]), _mm256_mul_pd(w, _mm256_set1_pd(kSinFastPoly[1])));
     __m256d const qc = _mm256_add_pd(_mm256_set1_pd(kCosFastPoly[0]), _mm256_mul_pd(w, _mm256_set1_pd(kCosFastPoly[1])));
-    __m256d const T = W == kSin ? r.sT : r.cT;
-    __m256d const aPhi = _mm256_mul_pd(W == kSin ? r.sA : r.cA, r.phi);
-    __m256d const v =
-        _mm256_add_pd(_mm256_add_pd(T, aPhi), _mm256_mul_pd(w, _mm256_add_pd(_mm256_mul_pd(aPhi, qs), _mm256_mul_pd(T, qc))));
-    *(W == kSin ? sOut : cOut) = v;
-    return ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(passes<2048>(v)))) & 15u;
-}
-
-// value = (T + A phi) + ((A phi w) qs + (T w) qc) for the sine and the
-// cosine W asks for; returns the lanes (bits 0..3) that failed the phase test
-// (|phi| < 2^-16, that is w < 2^-32 exactly) or the rounding test.
-template <int W>
-TARN_CR_AVX2_INLINE inline unsigned finishPair4(Reduced4 const& r, __m256d* sOut, __m256d* cOut) {
-    __m256d const w = r.w;
-    __m256d const w2 = _mm256_mul_pd(w, w);
-    __m256d const qs =
-        _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(kSinPhase[0]), _mm256_mul_pd(w, _mm256_set1_pd(kSinPhase[1]))),
-                      _mm256_mul_pd(w2, _mm256_set1_pd(kSinPhase[2])));
-    __m256d const qc =
-        _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(kCosPhase[0]), _mm256_mul_pd(w, _mm256_set1_pd(kCosPhase[1]))),
-                      _mm256_mul_pd(w2, _mm256_set1_pd(kCosPhase[2])));
-    __m256i good = _mm256_castpd_si256(_mm256_cmp_pd(w, _mm256_set1_pd(0x1p-32), _CMP_GE_OQ));
+    __m256i good = _mm256_set1_epi64x(-1);
     if (W & kSin) {
-        __m256d const aPhi = _mm256_mul_pd(r.sA, r.phi);
-        __m256d const v = _mm256_add_pd(_mm256_add_pd(r.sT, aPhi), _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(aPhi, w), qs),
-                                                                                 _mm256_mul_pd(_mm256_mul_pd(r.sT, w), qc)));
-        good = _mm256_and_si256(good, passes<32>(v));
+        __m256d const v = sinOfPhase(r.sT, r.sA, r.phi, w, qs, qc);
+        good = passes<2048>(v);
         *sOut = v;
     }
     if (W & kCos) {
-        __m256d const aPhi = _mm256_mul_pd(r.cA, r.phi);
-        __m256d const v = _mm256_add_pd(_mm256_add_pd(r.cT, aPhi), _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(aPhi, w), qs),
-                                                                                 _mm256_mul_pd(_mm256_mul_pd(r.cT, w), qc)));
-        good = _mm256_and_si256(good, passes<32>(v));
+        __m256d const v = sinOfPhase(r.cT, r.cA, r.phi, w, qs, qc);
+        good = _mm256_and_si256(good, passes<2048>(v));
         *cOut = v;
     }
     return ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(good))) & 15u;
 }
 
-template <int W>
-TARN_CR_AVX2_INLINE inline unsigned finish4(Reduced4 const& r, __m256d* sOut, __m256d* cOut) {
-    return W == kBoth ? finishPair4<W>(r, sOut, cOut) : finishOne4<W>(r, sOut, cOut);
-}
 
 // The first half of a block of eight: classification and reduction.
 template <int W>
