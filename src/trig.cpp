@@ -375,13 +375,6 @@ inline double sinOfPhase(double const* T, double phi, double w, double qs) {
 //   and Sc1 included (under 2^-62 absolute): in all below 2^-43.4 relative.
 // A relative error e is below e 2^53 units in the last place of the double:
 // here 2^9.6 < 780, and the rounding test allows kFastUlps = 2048.
-bool fastPhase(float xf, double* phi, unsigned* k) {
-    std::uint64_t kb = 0;
-    if (phase64(xf, phi, &kb) != Path::fast) return false;
-    *k = static_cast<unsigned>(kb & 127u);
-    return true;
-}
-
 float crSin(float xf) {
     double phi;
     std::uint64_t k;
@@ -473,6 +466,13 @@ void crSinCos(float xf, float* s, float* c) {
     *s = static_cast<float>(ys);
     *c = static_cast<float>(yc);
 #endif
+}
+
+bool fastPhase(float xf, double* phi, unsigned* k) {
+    std::uint64_t kb = 0;
+    if (phase64(xf, phi, &kb) != Path::fast) return false;
+    *k = static_cast<unsigned>(kb & 127u);
+    return true;
 }
 
 #ifndef TARN_VECTOR_UTILS_SYSTEM_LIBM
