@@ -31,6 +31,11 @@ if ! "$dir/tools/trig_check/trig_check" --sample --threads "$(nproc)" 2>"$dir/pr
     exit 1
 fi
 grep -v '^hard ' "$dir/sample.txt"
+# Every float of +-[2^-12, 2^21] through the sine, the cosine and the pair,
+# against the earlier pair kept in the tool as the oracle (itself checked
+# against MPFR on every float): the range of the fast paths, a few seconds.
+"$dir/tools/trig_check/trig_check" --oracle --range 39800000 4a000000 --threads "$(nproc)" 2>&1 |
+    tail -n 3 | sed 's/^/trig_check --oracle: /'
 arrays="$dir/tools/cr_arrays/cr_arrays"
 for run in "--range 3f800000 417fffff" "--range 39800000 39ffffff" "--random 4000000"; do
     # shellcheck disable=SC2086
