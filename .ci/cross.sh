@@ -51,9 +51,10 @@ ci_fma_check() {
         echo "$ci_name: $fused fused multiply-add instructions in $lib" >&2
         return 1
     fi
-    printf 'float f(float a, float b, float c) { return a * b + c; }\n' >"$ci_out/fma-control.cpp"
+    # One source per target: the cross steps run side by side.
+    printf 'float f(float a, float b, float c) { return a * b + c; }\n' >"$ci_out/$ci_name-fma-control.cpp"
     # shellcheck disable=SC2086
-    "$cxx" -O2 $control_flags -c "$ci_out/fma-control.cpp" -o "$ci_out/$ci_name-fma-control.o"
+    "$cxx" -O2 $control_flags -c "$ci_out/$ci_name-fma-control.cpp" -o "$ci_out/$ci_name-fma-control.o"
     if ! "$objdump" -d --no-show-raw-insn "$ci_out/$ci_name-fma-control.o" | grep -qE "$ci_fma_pattern"; then
         echo "$ci_name: the control a*b+c shows no fused multiply-add: the check is blind" >&2
         return 1
@@ -63,10 +64,15 @@ ci_fma_check() {
 
 # ci_reference_digest: a native x86-64 digest program of the default build
 # (its own output checked against tests/digest/expected.txt first), against
-# whose dump a mismatching block is shown input by input. Built on demand.
+# whose dump a mismatching block is shown input by input. Built on demand,
+# once: steps running side by side take turns through a lock file, and a
+# step that finds it built and checked by another uses it as it is.
 ci_reference=$ci_root/build-ci/digest-reference/tests/digest/tarn_vector_utils_digest
-ci_reference_digest() {
+ci_reference_digest() (
     local dir=$ci_root/build-ci/digest-reference log=$ci_root/build-ci/digest-reference.log
+    [ -x "$ci_reference" ] && [ -f "$dir/.checked" ] && return 0
+    exec {lock}>"$ci_root/build-ci/digest-reference.lock"
+    flock "$lock"
     [ -x "$ci_reference" ] && [ -f "$dir/.checked" ] && return 0
     ci_install g++ cmake make libgtest-dev libgmock-dev >/dev/null
     if ! { cmake -S "$ci_root" -B "$dir" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release \
@@ -79,7 +85,7 @@ ci_reference_digest() {
         return 1
     fi
     touch "$dir/.checked"
-}
+)
 
 # ci_configure_build NAME TOOLCHAIN TARGETS CMAKE_ARGS...: sets ci_dir.
 ci_configure_build() {

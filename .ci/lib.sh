@@ -10,6 +10,34 @@
 
 export DEBIAN_FRONTEND=noninteractive
 
+# ci_apt_update: apt-get update, output dropped unless it fails. Unlike an
+# install it does not wait for another run's lock on the package lists; this
+# waits for that run to finish (up to 10 minutes) and tries again.
+ci_apt_update() {
+    local try err
+    for try in $(seq 1 120); do
+        if err=$(apt-get update -qq 2>&1); then
+            return 0
+        fi
+        case $err in
+            *"lock"*) [ "$try" -eq 1 ] && echo "apt-get update: waiting for another apt run" >&2; sleep 5 ;;
+            *) break ;;
+        esac
+    done
+    echo "$err" >&2
+    return 1
+}
+
+# ci_missing PACKAGE...: those of the packages that are not installed.
+ci_missing() {
+    local p
+    for p in "$@"; do
+        if [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" != installed ]; then
+            echo "$p"
+        fi
+    done
+}
+
 # ci_install PACKAGE...
 # Installs those of the packages that are not installed yet
 # (--no-install-recommends). Packages already installed are left at the
@@ -22,25 +50,35 @@ export DEBIAN_FRONTEND=noninteractive
 # install fails because they are out of date. Prints one line: what was
 # installed, with how many dependencies, and how long it took; apt's own
 # output is shown only on failure.
-ci_install() {
-    local start=$SECONDS p missing=() log plan new upgraded
-    for p in "$@"; do
-        if [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" != installed ]; then
-            missing+=("$p")
-        fi
-    done
+#
+# Steps run side by side (.ci/run), so installs are taken one at a time
+# through a lock file (CI_APT_LOCK): the plan, the install and any update
+# then see no other step's half-done work, and what is missing is decided
+# again once the lock is held, as a step before may have installed it. apt
+# runs outside CI wait on dpkg's own lock (DPkg::Lock::Timeout). A subshell,
+# so that the lock is released on every way out.
+ci_install() (
+    local start=$SECONDS missing=() log plan new upgraded
+    mapfile -t missing < <(ci_missing "$@")
     if [ ${#missing[@]} -eq 0 ]; then
         echo "packages: all $# present ($*)"
         return 0
     fi
+    exec {lock}>"${CI_APT_LOCK:-/tmp/tarn-ci-apt.lock}"
+    flock "$lock"
+    mapfile -t missing < <(ci_missing "$@")
+    if [ ${#missing[@]} -eq 0 ]; then
+        echo "packages: all $# present, installed meanwhile by another step ($*; $((SECONDS - start)) s)"
+        return 0
+    fi
     log=$(mktemp)
     if ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
-        apt-get update -qq >"$log" 2>&1 || { cat "$log"; rm -f "$log"; return 1; }
+        ci_apt_update >"$log" 2>&1 || { cat "$log"; rm -f "$log"; return 1; }
     fi
     # Waits for another apt or dpkg run to finish rather than failing at once.
     local args=(-y -q --no-install-recommends --no-upgrade -o DPkg::Lock::Timeout=600)
     if ! plan=$(apt-get install -s "${args[@]}" "${missing[@]}" 2>"$log"); then
-        apt-get update -qq >>"$log" 2>&1
+        ci_apt_update >>"$log" 2>&1 || true
         plan=$(apt-get install -s "${args[@]}" "${missing[@]}" 2>>"$log") ||
             { cat "$log"; rm -f "$log"; return 1; }
     fi
@@ -49,14 +87,14 @@ ci_install() {
     upgraded=$(awk '$1 == "Inst" && $3 ~ /^\[/ { gsub(/[][]/, "", $3); printf " %s %s", $2, $3 }' \
         <<<"$plan")
     if ! apt-get install "${args[@]}" "${missing[@]}" >>"$log" 2>&1; then
-        apt-get update -qq >>"$log" 2>&1
+        ci_apt_update >>"$log" 2>&1 || true
         apt-get install "${args[@]}" "${missing[@]}" >>"$log" 2>&1 ||
             { cat "$log"; rm -f "$log"; echo "packages: installing ${missing[*]} failed" >&2; return 1; }
     fi
     rm -f "$log"
     echo "packages: installed ${missing[*]} ($new new packages in all$([ -n "$upgraded" ] &&
         echo "; upgraded for their dependencies, from:$upgraded"); $((SECONDS - start)) s)"
-}
+)
 
 # ci_dpkg ARG...: dpkg ARG..., output dropped unless it fails. dpkg stops at
 # once when another apt-get or dpkg run holds its lock; this waits for that
