@@ -172,7 +172,7 @@ TEST_P(CrSinCosArrays, EmptyArraysAndCosinesInPlace) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Twins, CrSinCosArrays, ::testing::Values(Isa::ref, Isa::sse2, Isa::avx2, Isa::neon),
+INSTANTIATE_TEST_SUITE_P(Twins, CrSinCosArrays, ::testing::ValuesIn(tarn::detail::kIsas),
                          [](testing::TestParamInfo<Isa> const& i) {
                              return std::string(tarn::detail::isaName(i.param));
                          });
