@@ -98,23 +98,24 @@ float roundToFloatLow(DD v) {
 // t is within 2^-52 |t| < 2^-38 of x 128/ln2 (|x| < 87): 2^-45.5 relative in
 // the result. 2^(phi/128) by the polynomial (2^-41.6 relative, coefficients
 // as rounded) evaluated with errors below 1.1 2^-53 (its value within
-// 1 +- 0.003), the table entry 2^-53, the last product 2^-53: in all below
-// 2890 2^-53 relative, that is 2890 units in the last place of the double;
-// the rounding test allows 4096 (about one input in 2^16 takes the accurate
-// path). A result below 2^-126 (only with x < -87) goes to expLow; one at or
-// above 2^128 rounds to infinity as it should (its midpoint with FLT_MAX is
-// tested like any other).
+// 1 +- 0.003), the table entry 2^-53 (the exponent of 2^m is added to its
+// bits exactly), the last product 2^-53: in all below 2890 2^-53 relative,
+// that is 2890 units in the last place of the double; the rounding test
+// allows 4096 (about one input in 2^16 takes the accurate path). A result
+// below 2^-126 (only with x < -87) goes to expLow; one at or above 2^128
+// rounds to infinity as it should (its midpoint with FLT_MAX is tested like
+// any other).
 template <bool kLow>
 inline float expFast(float xf) {
     double const x = xf;
     double const t = x * kExpPhase;
     double const shifted = t + kShifter;
     double const phi = t - (shifted - kShifter);
+    // kb = 0x4338000000000000 + k (two's complement), so kb << 45 is
+    // (m << 52) + (j << 45) modulo 2^64: the table entry, which has j << 45
+    // taken off, gains the exponent of 2^m.
     std::uint64_t const kb = bitsOf(shifted);
-    std::uint64_t const j = kb & 127u;
-    // kb = 0x4338000000000000 + k (two's complement), so (kb - j) << 45 is
-    // m << 52 modulo 2^64: the exponent of 2^m added to the table entry's.
-    double const s = doubleOf(bitsOf(kExp2Table[j][0]) + ((kb - j) << 45));
+    double const s = doubleOf(kExp2Fast[kb & 127u] + (kb << 45));
     double const p = (kExpPoly[0] + kExpPoly[1] * phi) + (phi * phi) * (kExpPoly[2] + kExpPoly[3] * phi);
     double const y = s * p;
     if (kLow && y < kMinNormal) return expLow(xf, y);
@@ -172,33 +173,42 @@ inline void logSplit(std::uint32_t ix, int* k, int* i, double* z) {
 // Out of line: zeros, negatives, subnormals, infinity, NaN.
 [[gnu::noinline]] float logSpecial(float xf);
 
-}  // namespace
-
 // Fast path: x = 2^k z, z in chunk i with the table's c and L = -log c:
 // log x = (k ln2 + L) + log1p(r), r = z c - 1 exact (z has 24 bits, c 24).
 // Errors: ln2 and L rounded (2^-53 relative each), k ln2 and the sums
-// rounded, log1p(r) to 2^-45.5 relative (|log1p r| <= 2^-8) plus its
-// evaluation (r exact, the rest of size r^2/2). If k != 0, |log x| >= 0.338
-// and |k ln2| + |L| stays below 2.1 |log x|: in all below 9 2^-53 relative
-// besides the polynomial's 2^-45.5 2^-8 / 0.338. If k = 0, L = 0 in the
-// chunk of 1 (the result is the polynomial) and otherwise |L| <= 3 |log x|
-// and |log1p r| <= |log x|: below 6 2^-53 + 2^-45.5. So under 190 units in
-// the last place of the double (|log x| >= 2^-24 for every float x != 1);
-// the rounding test allows 512.
+// rounded, log1p(r) = r + rest to 2^-45.5 relative (|log1p r| <= 2^-8) plus
+// its evaluation (r exact; the rest, r^2 (c0 + c1 r) + r^4 (c2 + c3 r), at
+// most 2^-17 and within 4 2^-53 of itself). The sum is (head + r) + rest:
+// head + r is at most 1.01 |log x| (exact in the chunk of 1, where head = 0).
+// If k != 0, |log x| >= 0.338 and |k ln2| + |L|
+// stays below 2.1 |log x|: in all below 9 2^-53 relative besides the
+// polynomial's 2^-45.5 2^-8 / 0.338. If k = 0, L = 0 in the chunk of 1 (the
+// result is the polynomial) and otherwise |L| <= 3 |log x| and
+// |log1p r| <= |log x|: below 6 2^-53 + 2^-45.5. So under 190 units in the
+// last place of the double (|log x| >= 2^-24 for every float x != 1); the
+// rounding test allows 512.
+inline float logFast(std::uint32_t ix, int kAdjust) {
+    std::uint32_t const u = ix - kLogOffset;
+    double const* const T = kLogFast + ((u >> 15) & 0xfeu);
+    // u as a signed integer: 2^23 k plus the bits of z past the offset.
+    int const k = static_cast<int>(static_cast<std::int32_t>(u) >> 23) + kAdjust;
+    double const z = floatOf(ix - (u & 0xff800000u));
+    double const r = z * T[0] - 1.0;
+    double const r2 = r * r;
+    double const r4 = r2 * r2;
+    double const rest = r2 * (kLog1pPoly[0] + kLog1pPoly[1] * r) + r4 * (kLog1pPoly[2] + kLog1pPoly[3] * r);
+    double const head = static_cast<double>(k) * kLn2Hi + T[1];
+    double const y = (head + r) + rest;
+    if (!roundsSafely<512>(y)) return logAccurate(ix, kAdjust);
+    return static_cast<float>(y);
+}
+
+}  // namespace
+
 float log(float xf) {
     std::uint32_t const ix = bitsOf(xf);
     if (ix - 0x00800000u >= 0x7f800000u - 0x00800000u) return logSpecial(xf);
-    int k, i;
-    double z;
-    logSplit(ix, &k, &i, &z);
-    double const* const T = kLogTable[i];
-    double const r = z * T[0] - 1.0;
-    double const r2 = r * r;
-    double const q = (kLog1pPoly[0] + kLog1pPoly[1] * r) + r2 * (kLog1pPoly[2] + kLog1pPoly[3] * r);
-    double const head = static_cast<double>(k) * kLn2Hi + T[1];
-    double const y = head + (r + r2 * q);
-    if (!roundsSafely<512>(y)) return logAccurate(ix, 0);
-    return static_cast<float>(y);
+    return logFast(ix, 0);
 }
 
 namespace {
@@ -209,18 +219,7 @@ namespace {
     if (ix > 0x7f800000u) return quietNaN();          // negative (including -inf), or NaN
     if (ix == 0x7f800000u) return xf;                 // log(+inf) = +inf
     // A subnormal: x 2^23 is normal and exact; k gains -23.
-    std::uint32_t const iy = bitsOf(xf * 0x1p23f);
-    int k, i;
-    double z;
-    logSplit(iy, &k, &i, &z);
-    double const* const T = kLogTable[i];
-    double const r = z * T[0] - 1.0;
-    double const r2 = r * r;
-    double const q = (kLog1pPoly[0] + kLog1pPoly[1] * r) + r2 * (kLog1pPoly[2] + kLog1pPoly[3] * r);
-    double const head = static_cast<double>(k - 23) * kLn2Hi + T[1];
-    double const y = head + (r + r2 * q);
-    if (!roundsSafely<512>(y)) return logAccurate(iy, -23);
-    return static_cast<float>(y);
+    return logFast(bitsOf(xf * 0x1p23f), -23);
 }
 
 // ------------------------------------------------------------ asin, acos
@@ -305,7 +304,7 @@ float asin(float xf) {
         y = a + (a * t) * asinQ(t);
     } else if (ax <= 0x3f800000u) {  // 1/2 <= |x| <= 1
         double const t = (1.0 - a) * 0.5;
-        double const s = std::sqrt(t);
+        double const s = sqrtNonNegative(t);
         y = (kPiOver2Hi - 2.0 * s) - (2.0 * ((s * t) * asinQ(t)) - kPiOver2Lo);
     } else {
         return quietNaN();  // |x| > 1, infinities, NaN
@@ -333,7 +332,7 @@ float acos(float xf) {
         y = kPiOver2Hi - (x + ((x * t) * asinQ(t) - kPiOver2Lo));
     } else if (ax <= 0x3f800000u) {  // 1/2 <= |x| <= 1
         double const t = (1.0 - floatOf(ax)) * 0.5;
-        double const s = std::sqrt(t);
+        double const s = sqrtNonNegative(t);
         double const w = 2.0 * s + 2.0 * ((s * t) * asinQ(t));
         y = xf < 0.0f ? (kPiHi - w) + kPiLo : w;
     } else {

@@ -11,6 +11,7 @@ double nearest the value and the double nearest the remainder, written as
 exact hexadecimal literals.
 """
 import sys
+import struct
 import mpmath as mp
 
 mp.mp.prec = 400
@@ -46,6 +47,13 @@ w("alignas(64) constexpr double kExp2Table[%d][2] = {" % N)
 for j in range(N):
     w("    {%s, %s}," % hilo(mp.mpf(2) ** (mp.mpf(j) / N)))
 w("};")
+w("// The fast path's form of the same table: the bits of 2^(j/%d) rounded to" % N)
+w("// double, less j << 45, so that adding k << 45 (k = %d m + j) gives 2^m 2^(j/%d)." % (N, N))
+w("alignas(64) constexpr std::uint64_t kExp2Fast[%d] = {" % N)
+for j in range(0, N, 4):
+    w("    " + " ".join("0x%016xu," % (struct.unpack("<Q", struct.pack("<d", float(mp.mpf(2) ** (mp.mpf(i) / N))))[0] - (i << 45))
+                        for i in range(j, j + 4)))
+w("};")
 c = N / ln2
 ch = mp.floor(c * 2 ** 21) / 2 ** 21  # 29 bits (128/ln2 < 256)
 cm = mp.mpf(float(c - ch))
@@ -76,7 +84,6 @@ w("")
 
 # ------------------------------------------------------------------ log
 OFF = 0x3f338000
-import struct
 
 
 def f32(bits):
@@ -106,6 +113,14 @@ for i in range(128):
     rmax = max(rmax, abs(lo * cc - 1), abs(zl * cc - 1))
     h, l = hilo(-mp.log(cc))
     w("    {%s, %s, %s}," % (hexd(cc), h, l))
+w("};")
+w("// The fast path's {c, -log(c) hi} of each chunk, in one row.")
+w("alignas(64) constexpr double kLogFast[256] = {")
+for i in range(128):
+    lo = f32(OFF + i * 2 ** 16)
+    hi = f32(OFF + (i + 1) * 2 ** 16)
+    cc = mp.mpf(1) if lo <= 1 < hi else to_f32(2 / (lo + hi))
+    w("    %s, %s," % (hexd(cc), hexd(-mp.log(cc))))
 w("};")
 note("log: |r| <= 2^%.3f" % float(mp.log(rmax, 2)))
 w("// |z c - 1| <= 2^%.3f" % float(mp.ceil(mp.log(rmax, 2) * 1000) / 1000))
