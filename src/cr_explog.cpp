@@ -85,41 +85,42 @@ float roundToFloatLow(DD v) {
 // Fast path's end for a result below 2^-126 (x < -87.33): the subnormal
 // floats are 2^-149 apart, as are the floats of [2^-126, 2^-125), so the
 // float nearest to y + 2^-126, less 2^-126 (exact), is the float nearest to
-// y. The sum has its own units of 2^-178; y's error (below 2890 2^-53 y,
-// under 1445 of them) and the rounding of the sum stay below 1446 of them.
+// y. The sum has its own units of 2^-178; y's error (below 15500 2^-53 y,
+// under 7750 of them) and the rounding of the sum stay below 7751 of them.
 [[gnu::noinline]] float expLow(float xf, double y) {
     double const z = y + kMinNormal;
-    if (!roundsSafely<4096>(z)) return expAccurate(xf);
+    if (!roundsSafely<8192>(z)) return expAccurate(xf);
     return static_cast<float>(static_cast<double>(static_cast<float>(z)) - kMinNormal);
 }
 
-// Fast path: x = 2^m 2^(j/128) 2^(phi/128) with t = x c, c = 128/ln2 rounded,
-// k = 128 m + j the integer nearest t and phi = t - k (exact), |phi| <= 1/2.
-// t is within 2^-52 |t| < 2^-38 of x 128/ln2 (|x| < 87): 2^-45.5 relative in
-// the result. 2^(phi/128) by the polynomial (2^-41.6 relative, coefficients
-// as rounded) evaluated with errors below 1.1 2^-53 (its value within
-// 1 +- 0.003), the table entry 2^-53 (the exponent of 2^m is added to its
-// bits exactly), the last product 2^-53: in all below 2890 2^-53 relative,
-// that is 2890 units in the last place of the double; the rounding test
-// allows 4096 (about one input in 2^16 takes the accurate path). A result
-// below 2^-126 (only with x < -87) goes to expLow; one at or above 2^128
-// rounds to infinity as it should (its midpoint with FLT_MAX is tested like
-// any other).
+// Fast path: x = 2^m 2^(j/1024) 2^(phi/1024) with t = x c, c = 1024/ln2
+// rounded, k = 1024 m + j the integer nearest t and phi = t - k (exact),
+// |phi| <= 1/2. t is within 2^-52 |t| < 2^-35 of x 1024/ln2 (|x| < 87):
+// 2^-45.5 relative in the result. 2^(phi/1024) by the polynomial (2^-39.1
+// relative, coefficients as rounded) evaluated with errors below
+// 1.01 2^-53 (its value within 1 +- 0.00034), the table entry 2^-53 (the
+// exponent of 2^m is added to its bits exactly), the last product 2^-53: in
+// all below 2^-39.1 + 2^-45.5 + 3.1 2^-53 < 15500 2^-53 relative, that is
+// 15500 units in the last place of the double; the rounding test allows
+// 16384 (about one input in 2^14 takes the accurate path). A result below
+// 2^-126 (only with x < -87) goes to expLow; one at or above 2^128 rounds to
+// infinity as it should (its midpoint with FLT_MAX is tested like any
+// other).
 template <bool kLow>
 inline float expFast(float xf) {
     double const x = xf;
-    double const t = x * kExpPhase;
+    double const t = x * kExpFastPhase;
     double const shifted = t + kShifter;
     double const phi = t - (shifted - kShifter);
-    // kb = 0x4338000000000000 + k (two's complement), so kb << 45 is
-    // (m << 52) + (j << 45) modulo 2^64: the table entry, which has j << 45
+    // kb = 0x4338000000000000 + k (two's complement), so kb << 42 is
+    // (m << 52) + (j << 42) modulo 2^64: the table entry, which has j << 42
     // taken off, gains the exponent of 2^m.
     std::uint64_t const kb = bitsOf(shifted);
-    double const s = doubleOf(kExp2Fast[kb & 127u] + (kb << 45));
-    double const p = (kExpPoly[0] + kExpPoly[1] * phi) + (phi * phi) * (kExpPoly[2] + kExpPoly[3] * phi);
+    double const s = doubleOf(kExp2Fast[kb & 1023u] + (kb << 42));
+    double const p = kExpPoly[0] + phi * (kExpPoly[1] + phi * kExpPoly[2]);
     double const y = s * p;
     if (kLow && y < kMinNormal) return expLow(xf, y);
-    if (!roundsSafely<4096>(y)) return expAccurate(xf);
+    if (!roundsSafely<16384>(y)) return expAccurate(xf);
     return static_cast<float>(y);
 }
 

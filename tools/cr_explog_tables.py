@@ -47,13 +47,6 @@ w("alignas(64) constexpr double kExp2Table[%d][2] = {" % N)
 for j in range(N):
     w("    {%s, %s}," % hilo(mp.mpf(2) ** (mp.mpf(j) / N)))
 w("};")
-w("// The fast path's form of the same table: the bits of 2^(j/%d) rounded to" % N)
-w("// double, less j << 45, so that adding k << 45 (k = %d m + j) gives 2^m 2^(j/%d)." % (N, N))
-w("alignas(64) constexpr std::uint64_t kExp2Fast[%d] = {" % N)
-for j in range(0, N, 4):
-    w("    " + " ".join("0x%016xu," % (struct.unpack("<Q", struct.pack("<d", float(mp.mpf(2) ** (mp.mpf(i) / N))))[0] - (i << 45))
-                        for i in range(j, j + 4)))
-w("};")
 c = N / ln2
 ch = mp.floor(c * 2 ** 21) / 2 ** 21  # 29 bits (128/ln2 < 256)
 cm = mp.mpf(float(c - ch))
@@ -64,17 +57,28 @@ w("constexpr double kExpPhaseHi = %s, kExpPhaseMid = %s, kExpPhaseLo = %s;" %
   (hexd(ch), hexd(cm), hexd(c - ch - cm)))
 w("// ln2/%d" % N)
 w("constexpr double kLn2OverNHi = %s, kLn2OverNLo = %s;" % hilo(ln2 / N))
-# 2^(phi/N) for |phi| <= PH: Chebyshev fit of degree 3.
+# The fast path: a finer table and a shorter polynomial.
+NF = 1024
+w("// The fast path's table: the bits of 2^(j/%d) rounded to double, less j << 42," % NF)
+w("// so that adding k << 42 (k = %d m + j) gives 2^m 2^(j/%d)." % (NF, NF))
+w("alignas(64) constexpr std::uint64_t kExp2Fast[%d] = {" % NF)
+for j in range(0, NF, 4):
+    w("    " + " ".join("0x%016xu," % (struct.unpack("<Q", struct.pack("<d", float(mp.mpf(2) ** (mp.mpf(i) / NF))))[0] - (i << 42))
+                        for i in range(j, j + 4)))
+w("};")
+w("// %d/ln2 rounded." % NF)
+w("constexpr double kExpFastPhase = %s;" % hexd(NF / ln2))
+# 2^(phi/NF) for |phi| <= PH: Chebyshev fit of degree 2.
 PH = mp.mpf(1) / 2 + mp.mpf(2) ** -30
-ce = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda p: mp.power(2, p / N), [-PH, PH], 4))]
+ce = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda p: mp.power(2, p / NF), [-PH, PH], 3))]
 m = mp.mpf(0)
 for i in range(-4000, 4001):
     p = PH * i / 4000
-    m = max(m, abs(mp.polyval(list(reversed(ce)), p) / mp.power(2, p / N) - 1))
+    m = max(m, abs(mp.polyval(list(reversed(ce)), p) / mp.power(2, p / NF) - 1))
 note("exp fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
-w("// 2^(phi/%d) ~ c0 + c1 phi + c2 phi^2 + c3 phi^3 (Chebyshev fit), |phi| <= 1/2 + 2^-30:" % N)
+w("// 2^(phi/%d) ~ c0 + c1 phi + c2 phi^2 (Chebyshev fit), |phi| <= 1/2 + 2^-30:" % NF)
 w("// relative error below 2^%.1f (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
-w("constexpr double kExpPoly[4] = {%s};" % ", ".join(hexd(x) for x in ce))
+w("constexpr double kExpPoly[3] = {%s};" % ", ".join(hexd(x) for x in ce))
 w("// 1/n!, n = 0..13, for the accurate path.")
 w("constexpr double kInvFactorial[14][2] = {")
 for n in range(14):
