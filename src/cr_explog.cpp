@@ -174,33 +174,33 @@ inline void logSplit(std::uint32_t ix, int* k, int* i, double* z) {
 // Out of line: zeros, negatives, subnormals, infinity, NaN.
 [[gnu::noinline]] float logSpecial(float xf);
 
-// Fast path: x = 2^k z, z in chunk i with the table's c and L = -log c:
-// log x = (k ln2 + L) + log1p(r), r = z c - 1 exact (z has 24 bits, c 24).
+// Fast path: x = 2^k z, z in [0.7013, 1.4026) (the bit patterns from
+// kLogFastOffset on, one binade's worth) in chunk i of kLogFast, with the
+// table's c and L = -log c: log x = (k ln2 + L) + log1p(r), r = z c - 1 exact
+// (z has 24 bits, c 24; |r| <= 2^-9), log1p(r) = r + rest.
 // Errors: ln2 and L rounded (2^-53 relative each), k ln2 and the sums
-// rounded, log1p(r) = r + rest to 2^-45.5 relative (|log1p r| <= 2^-8) plus
-// its evaluation (r exact; the rest, r^2 (c0 + c1 r) + r^4 (c2 + c3 r), at
-// most 2^-17 and within 4 2^-53 of itself). The sum is (head + r) + rest:
-// head + r is at most 1.01 |log x| (exact in the chunk of 1, where head = 0).
-// If k != 0, |log x| >= 0.338 and |k ln2| + |L|
-// stays below 2.1 |log x|: in all below 9 2^-53 relative besides the
-// polynomial's 2^-45.5 2^-8 / 0.338. If k = 0, L = 0 in the chunk of 1 (the
-// result is the polynomial) and otherwise |L| <= 3 |log x| and
-// |log1p r| <= |log x|: below 6 2^-53 + 2^-45.5. So under 190 units in the
-// last place of the double (|log x| >= 2^-24 for every float x != 1); the
-// rounding test allows 512.
+// rounded, log1p(r) to 2^-40.3 relative, plus the evaluation of the rest,
+// r^2 (c0 + c1 r) + r^4 c2, at most 2^-19 and within 3 2^-53 of itself; the
+// sum is (head + r) + rest with head + r at most 1.01 |log x| (exact in the
+// chunk of 1, where head = 0). If k != 0, |log x| >= 0.336 and
+// |k ln2| + |L| stays below 2.1 |log x|: in all below 9 2^-53 relative besides
+// the polynomial's 2^-40.3 2^-9 / 0.336. If k = 0, L = 0 in the chunk of 1
+// (the result is r + rest) and otherwise |L| <= 2.01 |log x| and
+// |log1p r| <= 1.01 |log x|: below 6 2^-53 + 1.01 2^-40.3. So under 6700
+// units in the last place of the double (|log x| >= 2^-24 for every float
+// x != 1); the rounding test allows 8192.
 inline float logFast(std::uint32_t ix, int kAdjust) {
-    std::uint32_t const u = ix - kLogOffset;
-    double const* const T = kLogFast + ((u >> 15) & 0xfeu);
+    std::uint32_t const u = ix - kLogFastOffset;
+    double const* const T = kLogFast + ((u >> 14) & 0x1feu);
     // u as a signed integer: 2^23 k plus the bits of z past the offset.
     int const k = static_cast<int>(static_cast<std::int32_t>(u) >> 23) + kAdjust;
     double const z = floatOf(ix - (u & 0xff800000u));
     double const r = z * T[0] - 1.0;
     double const r2 = r * r;
-    double const r4 = r2 * r2;
-    double const rest = r2 * (kLog1pPoly[0] + kLog1pPoly[1] * r) + r4 * (kLog1pPoly[2] + kLog1pPoly[3] * r);
+    double const rest = r2 * (kLog1pFastPoly[0] + kLog1pFastPoly[1] * r) + (r2 * r2) * kLog1pFastPoly[2];
     double const head = static_cast<double>(k) * kLn2Hi + T[1];
     double const y = (head + r) + rest;
-    if (!roundsSafely<512>(y)) return logAccurate(ix, kAdjust);
+    if (!roundsSafely<8192>(y)) return logAccurate(ix, kAdjust);
     return static_cast<float>(y);
 }
 

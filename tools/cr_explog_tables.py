@@ -118,14 +118,6 @@ for i in range(128):
     h, l = hilo(-mp.log(cc))
     w("    {%s, %s, %s}," % (hexd(cc), h, l))
 w("};")
-w("// The fast path's {c, -log(c) hi} of each chunk, in one row.")
-w("alignas(64) constexpr double kLogFast[256] = {")
-for i in range(128):
-    lo = f32(OFF + i * 2 ** 16)
-    hi = f32(OFF + (i + 1) * 2 ** 16)
-    cc = mp.mpf(1) if lo <= 1 < hi else to_f32(2 / (lo + hi))
-    w("    %s, %s," % (hexd(cc), hexd(-mp.log(cc))))
-w("};")
 note("log: |r| <= 2^%.3f" % float(mp.log(rmax, 2)))
 w("// |z c - 1| <= 2^%.3f" % float(mp.ceil(mp.log(rmax, 2) * 1000) / 1000))
 w("constexpr double kLn2Hi = %s, kLn2Lo = %s;" % hilo(ln2))
@@ -146,6 +138,46 @@ note("log fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
 w("// log1p(r) ~ r + r^2 (c0 + c1 r + c2 r^2 + c3 r^3) (Chebyshev fit), relative error")
 w("// below 2^%.1f for |r| as above (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
 w("constexpr double kLog1pPoly[4] = {%s};" % ", ".join(hexd(x) for x in cl))
+# The fast path: 256 chunks of 2^15 bit patterns from OFFF, with 1 in the
+# middle of its chunk, and a shorter polynomial.
+OFFF = 0x3f33c000
+LF = 256
+w("// log, fast path: z in [%s, %s) in %d chunks of 2^15 bit patterns from" % (mp.nstr(f32(OFFF), 8), mp.nstr(2 * f32(OFFF), 8), LF))
+w("// 0x%08x (1 in the middle of its chunk); per chunk {c, -log(c)} rounded," % OFFF)
+w("// c a float as above (1 for the chunk holding 1).")
+w("constexpr std::uint32_t kLogFastOffset = 0x%08xu;" % OFFF)
+w("alignas(64) constexpr double kLogFast[%d] = {" % (2 * LF))
+rf = mp.mpf(0)
+ratio_l = mp.mpf(0)   # max |L| / |log x| over the chunks with k = 0 other than the chunk of 1
+ratio_p = mp.mpf(0)   # max |log1p r| / |log x| over the same
+for i in range(LF):
+    lo = f32(OFFF + i * 2 ** 15)
+    hi = f32(OFFF + (i + 1) * 2 ** 15)
+    central = lo <= 1 < hi
+    cc = mp.mpf(1) if central else to_f32(2 / (lo + hi))
+    zl = f32(OFFF + (i + 1) * 2 ** 15 - 1)
+    rf = max(rf, abs(lo * cc - 1), abs(zl * cc - 1))
+    if not central:
+        small = min(abs(mp.log(lo)), abs(mp.log(zl)))  # k = 0: log x = log z
+        ratio_l = max(ratio_l, abs(mp.log(cc)) / small)
+        ratio_p = max(ratio_p, max(abs(mp.log1p(lo * cc - 1)), abs(mp.log1p(zl * cc - 1))) / small)
+    w("    %s, %s," % (hexd(cc), hexd(-mp.log(cc))))
+w("};")
+note("log fast: |r| <= 2^%.3f, |L| <= %.3f |log x|, |log1p r| <= %.3f |log x| (k = 0)" %
+     (float(mp.log(rf, 2)), float(ratio_l), float(ratio_p)))
+w("// |z c - 1| <= 2^%.3f" % float(mp.ceil(mp.log(rf, 2) * 1000) / 1000))
+cf = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda r: qlog(r) if r != 0 else mp.mpf(-1) / 2, [-rf, rf], 3))]
+m = mp.mpf(0)
+for i in range(-4000, 4001):
+    r = rf * i / 4000
+    if r == 0:
+        continue
+    v = r + r * r * mp.polyval(list(reversed(cf)), r)
+    m = max(m, abs(v / mp.log1p(r) - 1))
+note("log fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
+w("// log1p(r) ~ r + r^2 (c0 + c1 r + c2 r^2) (Chebyshev fit), relative error below")
+w("// 2^%.1f for |r| as above (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
+w("constexpr double kLog1pFastPoly[3] = {%s};" % ", ".join(hexd(x) for x in cf))
 w("// (-1)^(n+1)/n, n = 1..16, for the accurate path.")
 w("constexpr double kLog1pSeries[16][2] = {")
 for n in range(1, 17):
