@@ -231,8 +231,7 @@ inline double asinQ(double t) {
     double const t4 = t2 * t2;
     double const a = (c[0] + c[1] * t) + t2 * (c[2] + c[3] * t);
     double const b = (c[4] + c[5] * t) + t2 * (c[6] + c[7] * t);
-    double const d = c[8] + c[9] * t;
-    return a + t4 * (b + t4 * d);
+    return a + t4 * (b + t4 * c[8]);
 }
 
 // asin(s) in double-double for 0 <= s = sh + sl <= 1/2, t = s^2 a double
@@ -284,62 +283,115 @@ DD sqrtDD(double t) {
 
 }  // namespace
 
-// Fast path. |x| < 1/2: asin x = x + x t Q(t), t = x^2 exact; the term
-// x t Q is at most 0.048 |x| and within 2^-41.5 + 4 2^-53 of itself (Q's
-// fit and its evaluation), so with the last sum the error stays below
-// 2^-45.9 + 2 2^-53 relative. 1/2 <= |x| <= 1: asin|x| = pi/2 - 2 asin(s),
-// s = sqrt(t), t = (1 - |x|)/2 exact; s within 2^-53 relative (2s within
-// 2^-53 absolute), the term 2 s t Q(t) <= 0.048 within 2^-45.9 absolute,
-// pi/2 split in two parts, and the two last roundings at most
-// 2^-53 |pi/2 - 2s| <= 2^-53 1.6 and 2^-53 |asin x|: with |asin x| >= pi/6,
-// below 2^-45 + 6 2^-53 relative. So under 270 units in the last place of
-// the double; the rounding test allows 512. Below 2^-26,
+namespace {
+
+// asin(v) for 2^-7 <= v < 33/64 from v's segment P (kAsinSegments): d = v - c
+// is exact (v and the centre c within a factor 33/31 of each other, Sterbenz)
+// and the polynomial, fitted to 2^-39.4 relative, is evaluated as
+// (p0 + p1 d) + d^2 ((p2 + p3 d) + d^2 (p4 + p5 d)): |p1 d| is at most
+// 1.16 |d| <= 0.04 v and the d^2 term below 0.002 v, so only the first and
+// the last sum matter, and the value is within 2^-39.4 + 2.1 2^-53 relative
+// of asin(v).
+inline double asinSegment(double const* P, double v) {
+    double const d = v - P[0];
+    double const d2 = d * d;
+    return (P[1] + P[2] * d) + d2 * ((P[3] + P[4] * d) + d2 * (P[5] + P[6] * d));
+}
+inline double const* segmentOf(std::uint32_t ax) { return kAsinSegments[(ax - 0x3c000000u) >> 19]; }
+inline double const* segmentOf(double v) { return kAsinSegments[(bitsOf(v) >> 48) - ((1023u - 7u) << 4)]; }
+
+// The rest of asin: |x| < 2^-7, |x| > 1 and NaN. For 2^-26 <= |x| < 2^-7,
+// asin x = x + x t Q(t), t = x^2 exact: the term x t Q is below 2^-16.5 |x|,
+// so Q's fit (2^-37.5) and the roundings of the products count for less than
+// 2^-53 |x|, and with the last sum the error stays under 3 units in the last
+// place of the double; the rounding test allows 512. Below 2^-26,
 // asin x = x (1 + x^2/6 + ...) rounds to x.
-float asin(float xf) {
+[[gnu::noinline]] float asinOther(float xf) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
-    double const a = floatOf(ax);
-    double y;
-    if (ax < 0x3f000000u) {  // |x| < 1/2
-        if (ax < 0x32800000u) return xf;
-        double const t = a * a;
-        y = a + (a * t) * asinQ(t);
-    } else if (ax <= 0x3f800000u) {  // 1/2 <= |x| <= 1
-        double const t = (1.0 - a) * 0.5;
-        double const s = sqrtNonNegative(t);
-        y = (kPiOver2Hi - 2.0 * s) - (2.0 * ((s * t) * asinQ(t)) - kPiOver2Lo);
-    } else {
-        return quietNaN();  // |x| > 1, infinities, NaN
-    }
+    if (ax >= 0x3c000000u) return quietNaN();  // |x| > 1, infinities, NaN (the rest is not sent here)
+    if (ax < 0x32800000u) return xf;
+    double const x = xf;
+    double const t = x * x;
+    double const y = x + (x * t) * asinQ(t);
     if (!roundsSafely<512>(y)) return asinAccurate(xf);
-    float const f = static_cast<float>(y);
-    return xf < 0.0f ? -f : f;
+    return static_cast<float>(y);
 }
 
-// Fast path. |x| < 1/2: acos x = pi/2 - asin x = pi/2 - (x + x t Q(t)),
-// at least pi/3: x t Q <= 0.024 within 2^-46.9 (as for asin), pi/2 in two
-// parts, three roundings of sums at most 2^-53 2.1 each: below
-// 2^-47 + 4 2^-53 relative. x >= 1/2: acos x = 2 asin(s) = 2 (s + s t Q(t)),
-// s and t as for asin: below 2^-45.9 + 3 2^-53 relative. x <= -1/2:
-// acos x = pi - 2 asin(s), the result at least 2 pi/3 and 2 asin(s) at most
-// pi/3: below 2^-47 + 4 2^-53. So under 145 units in the last place of the
-// double; the rounding test allows 512. (acos x >= 2^-11.5 for every float
-// x < 1; acos 1 = +0.)
-float acos(float xf) {
+// The same for acos: |x| < 2^-7, |x| > 1 and NaN. For |x| < 2^-7,
+// acos x = pi/2 - (x + x t Q(t)), at least 1.56: x t Q is below 2^-23.5,
+// pi/2 is in two parts, and the roundings of the two last sums stay below
+// 2.1 2^-53 relative: under 3 units in the last place of the double; the
+// rounding test allows 512.
+[[gnu::noinline]] float acosOther(float xf) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
+    if (ax >= 0x3c000000u) return quietNaN();  // |x| > 1, infinities, NaN
     double const x = xf;
+    double const t = x * x;
+    double const y = kPiOver2Hi - (x + ((x * t) * asinQ(t) - kPiOver2Lo));
+    if (!roundsSafely<512>(y)) return acosAccurate(xf);
+    return static_cast<float>(y);
+}
+
+// acos below 1/2: pi/2 + B asin|x| by the sign of x.
+constexpr double kAcosSmallB[2] = {-1.0, 1.0};
+
+}  // namespace
+
+// Fast path. 2^-7 <= |x| < 1/2: asin|x| from its segment, within
+// 2^-39.4 + 2.1 2^-53 relative. 1/2 <= |x| <= 1: asin|x| = pi/2 - 2 asin(s)
+// with s = sqrt(t), t = (1 - |x|)/2 exact, 2 asin(s) = 2s + s u and
+// u = 2 t Q(t) (computed while the square root is): s within 2^-53 relative
+// (2s within 2^-53 absolute), s u <= 0.048 within 2^-37.5 + 6 2^-53 relative
+// (Q's fit and evaluation, the two products, s), pi/2 in two parts, the
+// first subtraction within 2^-53 1.6 and the last within 2^-53 |asin x|:
+// with |asin x| >= pi/6, below 2^-41 + 6 2^-53 relative. So under 12500
+// units in the last place of the double (the segments' bound); the rounding
+// test allows 16384 (about one input in 2^14 takes the accurate path). The
+// sign is put on the float result.
+float asin(float xf) {
+    std::uint32_t const ix = bitsOf(xf);
+    std::uint32_t const ax = ix & 0x7fffffffu;
     double y;
-    if (ax < 0x3f000000u) {  // |x| < 1/2
-        double const t = x * x;
-        y = kPiOver2Hi - (x + ((x * t) * asinQ(t) - kPiOver2Lo));
-    } else if (ax <= 0x3f800000u) {  // 1/2 <= |x| <= 1
-        double const t = (1.0 - floatOf(ax)) * 0.5;
+    if (ax - 0x3c000000u < 0x3f000000u - 0x3c000000u) {  // 2^-7 <= |x| < 1/2
+        double const a = floatOf(ax);
+        y = asinSegment(segmentOf(ax), a);
+    } else if (ax - 0x3f000000u <= 0x3f800000u - 0x3f000000u) {  // 1/2 <= |x| <= 1
+        double const t = (1.0 - static_cast<double>(floatOf(ax))) * 0.5;
         double const s = sqrtNonNegative(t);
-        double const w = 2.0 * s + 2.0 * ((s * t) * asinQ(t));
+        y = (kPiOver2Hi - 2.0 * s) - (s * (2.0 * (t * asinQ(t))) - kPiOver2Lo);
+    } else {
+        return asinOther(xf);
+    }
+    if (!roundsSafely<16384>(y)) return asinAccurate(xf);
+    return floatOf(bitsOf(static_cast<float>(y)) | (ix & 0x80000000u));
+}
+
+// Fast path. 2^-7 <= |x| < 1/2: acos x = pi/2 -+ v, v = asin|x| from the
+// segments as for asin, at least pi/3 with v <= pi/6 within
+// 2^-39.4 + 2.1 2^-53, pi/2 in two parts, two roundings of sums: below
+// 2^-40.4 + 3.1 2^-53 relative. 1/2 <= |x| <= 1, with s, t and u as for asin:
+// x > 0: acos x = 2 asin(s) = 2s + s u, s u at most 0.048 of it: below
+// 2^-41.9 + 2.3 2^-53 relative; x < 0: acos x = pi - 2 asin(s), at least
+// 2 pi/3 with 2 asin(s) at most pi/3: below 2^-42.9 + 3.2 2^-53. So under
+// 6300 units in the last place of the double; the rounding test allows 8192.
+// (acos x >= 2^-11.5 for every float x < 1; acos 1 = +0.)
+float acos(float xf) {
+    std::uint32_t const ix = bitsOf(xf);
+    std::uint32_t const ax = ix & 0x7fffffffu;
+    std::uint32_t const negative = ix >> 31;
+    double y;
+    if (ax - 0x3c000000u < 0x3f000000u - 0x3c000000u) {  // 2^-7 <= |x| < 1/2
+        double const a = floatOf(ax);
+        y = (kPiOver2Hi + kAcosSmallB[negative] * asinSegment(segmentOf(ax), a)) + kPiOver2Lo;
+    } else if (ax - 0x3f000000u <= 0x3f800000u - 0x3f000000u) {  // 1/2 <= |x| <= 1
+        double const t = (1.0 - static_cast<double>(floatOf(ax))) * 0.5;
+        double const s = sqrtNonNegative(t);
+        double const w = 2.0 * s + s * (2.0 * (t * asinQ(t)));
         y = xf < 0.0f ? (kPiHi - w) + kPiLo : w;
     } else {
-        return quietNaN();
+        return acosOther(xf);
     }
-    if (!roundsSafely<512>(y)) return acosAccurate(xf);
+    if (!roundsSafely<8192>(y)) return acosAccurate(xf);
     return static_cast<float>(y);
 }
 

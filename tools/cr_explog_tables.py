@@ -191,7 +191,7 @@ def Q(t):
     return (mp.asin(s) - s) / (s * t)
 
 
-DEG = 9
+DEG = 8
 poly = mp.chebyfit(Q, [mp.mpf(2) ** -80, mp.mpf(1) / 4], DEG + 1)
 cq = [mp.mpf(float(x)) for x in reversed(poly)]
 m = mp.mpf(0)
@@ -206,6 +206,33 @@ w("// (Chebyshev fit), relative error below 2^%.1f." % float(mp.ceil(mp.log(m, 2
 w("constexpr double kAsinPoly[%d] = {" % (DEG + 1))
 for i in range(0, DEG + 1, 5):
     w("    " + ", ".join(hexd(x) for x in cq[i:i + 5]) + ",")
+w("};")
+# The fast paths' arc sine of v in [2^-7, 33/64): 97 segments, 16 per binade
+# (by the exponent and the first four bits of v), each with its centre c and
+# a polynomial of degree 5 in d = v - c (Chebyshev fit of asin(c + d)).
+SEG_DEG = 5
+w("// asin(v) for 2^-7 <= v < 33/64, by segments of 1/16 of a binade (index: the")
+w("// exponent and the first four fraction bits of v, from 2^-7): per segment")
+w("// {c, p0, ..., p%d, 0} with asin(v) ~ p0 + p1 d + ... + p%d d^%d, d = v - c" % (SEG_DEG, SEG_DEG, SEG_DEG))
+w("// (Chebyshev fit, coefficients as rounded).")
+segs = []
+mseg = mp.mpf(0)
+with mp.workprec(200):
+    for i in range(97):
+        e = -7 + i // 16
+        lo = mp.mpf(2) ** e * (1 + mp.mpf(i % 16) / 16)
+        hi = mp.mpf(2) ** e * (1 + mp.mpf(i % 16 + 1) / 16)
+        cc = mp.mpf(float((lo + hi) / 2))
+        co = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda d: mp.asin(cc + d), [lo - cc, hi - cc], SEG_DEG + 1))]
+        for k in range(201):
+            v = lo + (hi - lo) * k / 200
+            mseg = max(mseg, abs(mp.polyval(list(reversed(co)), v - cc) / mp.asin(v) - 1))
+        segs.append([cc] + co)
+note("asin segments: relative error 2^%.2f" % float(mp.log(mseg, 2)))
+w("// Relative error below 2^%.1f." % float(mp.ceil(mp.log(mseg, 2) * 10) / 10))
+w("alignas(64) constexpr double kAsinSegments[97][8] = {")
+for row in segs:
+    w("    {" + ", ".join(hexd(x) for x in row) + ", 0x0p+0},")
 w("};")
 NA = 56
 w("// Taylor coefficients of asin(s)/s in t = s^2: (2n)! / (4^n (n!)^2 (2n + 1)),")
