@@ -178,7 +178,7 @@ inline void logSplit(std::uint32_t ix, int* k, int* i, double* z) {
 // kLogFastOffset on, one binade's worth) in chunk i of kLogFast, with the
 // table's c and L = -log c: log x = (k ln2 + L) + log1p(r), r = z c - 1 exact
 // (z has 24 bits, c 24; |r| <= 2^-9), log1p(r) = r + rest.
-// Errors: ln2 and L rounded (2^-53 relative each), k ln2 and the sums
+// Errors: k ln2 (from kLogK) and L rounded (2^-53 relative each), the sums
 // rounded, log1p(r) to 2^-40.3 relative, plus the evaluation of the rest,
 // r^2 (c0 + c1 r) + r^4 c2, at most 2^-19 and within 3 2^-53 of itself; the
 // sum is (head + r) + rest with head + r at most 1.01 |log x| (exact in the
@@ -198,7 +198,7 @@ inline float logFast(std::uint32_t ix, int kAdjust) {
     double const r = z * T[0] - 1.0;
     double const r2 = r * r;
     double const rest = r2 * (kLog1pFastPoly[0] + kLog1pFastPoly[1] * r) + (r2 * r2) * kLog1pFastPoly[2];
-    double const head = static_cast<double>(k) * kLn2Hi + T[1];
+    double const head = kLogK[k + 149] + T[1];
     double const y = (head + r) + rest;
     if (!roundsSafely<8192>(y)) return logAccurate(ix, kAdjust);
     return static_cast<float>(y);
@@ -334,6 +334,8 @@ inline double const* segmentOf(double v) { return kAsinSegments[(bitsOf(v) >> 48
 
 // acos below 1/2: pi/2 + B asin|x| by the sign of x.
 constexpr double kAcosSmallB[2] = {-1.0, 1.0};
+// asin by the sign of x: the sign, and pi/2 in two parts with that sign.
+constexpr double kSigned[2][4] = {{1.0, kPiOver2Hi, kPiOver2Lo, 0.0}, {-1.0, -kPiOver2Hi, -kPiOver2Lo, 0.0}};
 
 }  // namespace
 
@@ -351,19 +353,21 @@ constexpr double kAcosSmallB[2] = {-1.0, 1.0};
 float asin(float xf) {
     std::uint32_t const ix = bitsOf(xf);
     std::uint32_t const ax = ix & 0x7fffffffu;
+    double const* const S = kSigned[ix >> 31];
     double y;
     if (ax - 0x3c000000u < 0x3f000000u - 0x3c000000u) {  // 2^-7 <= |x| < 1/2
         double const a = floatOf(ax);
-        y = asinSegment(segmentOf(ax), a);
+        y = asinSegment(segmentOf(ax), a) * S[0];
     } else if (ax - 0x3f000000u <= 0x3f800000u - 0x3f000000u) {  // 1/2 <= |x| <= 1
         double const t = (1.0 - static_cast<double>(floatOf(ax))) * 0.5;
         double const s = sqrtNonNegative(t);
-        y = (kPiOver2Hi - 2.0 * s) - (s * (2.0 * (t * asinQ(t))) - kPiOver2Lo);
+        double const v = (2.0 + 2.0 * (t * asinQ(t))) * S[0];
+        y = (S[1] - s * v) + S[2];
     } else {
         return asinOther(xf);
     }
     if (!roundsSafely<16384>(y)) return asinAccurate(xf);
-    return floatOf(bitsOf(static_cast<float>(y)) | (ix & 0x80000000u));
+    return static_cast<float>(y);
 }
 
 // Fast path. 2^-7 <= |x| < 1/2: acos x = pi/2 -+ v, v = asin|x| from the

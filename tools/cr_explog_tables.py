@@ -178,6 +178,12 @@ note("log fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
 w("// log1p(r) ~ r + r^2 (c0 + c1 r + c2 r^2) (Chebyshev fit), relative error below")
 w("// 2^%.1f for |r| as above (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
 w("constexpr double kLog1pFastPoly[3] = {%s};" % ", ".join(hexd(x) for x in cf))
+w("// k ln2 rounded, k = -149..128 (the exponents of the fast path, subnormals")
+w("// included): kLogK[k + 149].")
+w("alignas(64) constexpr double kLogK[278] = {")
+for k0 in range(-149, 129, 4):
+    w("    " + " ".join("%s," % hexd(k * ln2) for k in range(k0, min(k0 + 4, 129))))
+w("};")
 w("// (-1)^(n+1)/n, n = 1..16, for the accurate path.")
 w("constexpr double kLog1pSeries[16][2] = {")
 for n in range(1, 17):
