@@ -341,15 +341,16 @@ constexpr double kSigned[2][4] = {{1.0, kPiOver2Hi, kPiOver2Lo, 0.0}, {-1.0, -kP
 
 // Fast path. 2^-7 <= |x| < 1/2: asin|x| from its segment, within
 // 2^-39.4 + 2.1 2^-53 relative. 1/2 <= |x| <= 1: asin|x| = pi/2 - 2 asin(s)
-// with s = sqrt(t), t = (1 - |x|)/2 exact, 2 asin(s) = 2s + s u and
-// u = 2 t Q(t) (computed while the square root is): s within 2^-53 relative
-// (2s within 2^-53 absolute), s u <= 0.048 within 2^-37.5 + 6 2^-53 relative
-// (Q's fit and evaluation, the two products, s), pi/2 in two parts, the
-// first subtraction within 2^-53 1.6 and the last within 2^-53 |asin x|:
-// with |asin x| >= pi/6, below 2^-41 + 6 2^-53 relative. So under 12500
-// units in the last place of the double (the segments' bound); the rounding
-// test allows 16384 (about one input in 2^14 takes the accurate path). The
-// sign is put on the float result.
+// with s = sqrt(t), t = (1 - |x|)/2 exact, and 2 asin(s) = s (2 + u),
+// u = 2 t Q(t) <= 0.095 (computed while the square root is): s within 2^-53
+// relative, u within 2^-37.5 + 4 2^-53 (Q's fit and evaluation, t Q), 2 + u
+// and the product rounded once each: 2 asin(s) within
+// 3.2 2^-53 + 0.048 2^-37.5 relative. As 2 asin(s) <= pi/3 and the result is
+// at least pi/6, that counts twice; with pi/2 in two parts and the last two
+// roundings: below 2^-40.9 + 9 2^-53 relative. So under 12500 units in the
+// last place of the double (the segments' bound); the rounding test allows
+// 16384 (about one input in 2^14 takes the accurate path). The sign of x
+// multiplies the result (exactly): S is the row of kSigned for it.
 float asin(float xf) {
     std::uint32_t const ix = bitsOf(xf);
     std::uint32_t const ax = ix & 0x7fffffffu;
