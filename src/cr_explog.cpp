@@ -225,13 +225,20 @@ namespace {
 
 // ------------------------------------------------------------ asin, acos
 // Q(t) with asin(s) = s + s t Q(t), t = s^2 <= 1/4.
+// The two halves a and b, (c0 + c1 t) + t^2 (c2 + c3 t) and the same with
+// c4..c7, go through a pair of doubles side by side: each lane does the
+// same IEEE operations as the scalar expression would (where there are no
+// vector registers the compiler does the lanes one after the other).
+typedef double Pair __attribute__((vector_size(16)));
+alignas(16) constexpr Pair kAsinPairs[4] = {
+    {kAsinPoly[0], kAsinPoly[4]}, {kAsinPoly[1], kAsinPoly[5]},
+    {kAsinPoly[2], kAsinPoly[6]}, {kAsinPoly[3], kAsinPoly[7]}};
 inline double asinQ(double t) {
-    double const* const c = kAsinPoly;
-    double const t2 = t * t;
-    double const t4 = t2 * t2;
-    double const a = (c[0] + c[1] * t) + t2 * (c[2] + c[3] * t);
-    double const b = (c[4] + c[5] * t) + t2 * (c[6] + c[7] * t);
-    return a + t4 * (b + t4 * c[8]);
+    Pair const tt = {t, t};
+    Pair const t2 = tt * tt;
+    Pair const ab = (kAsinPairs[0] + kAsinPairs[1] * tt) + t2 * (kAsinPairs[2] + kAsinPairs[3] * tt);
+    double const t4 = t2[0] * t2[0];
+    return ab[0] + t4 * (ab[1] + t4 * kAsinPoly[8]);
 }
 
 // asin(s) in double-double for 0 <= s = sh + sl <= 1/2, t = s^2 a double
@@ -285,7 +292,8 @@ DD sqrtDD(double t) {
 
 namespace {
 
-// asin(v) for 2^-7 <= v < 33/64 from v's segment P (kAsinSegments): d = v - c
+// asin(v) for 2^-7 <= v < 33/64 from v's segment P (kAsinSegments, the
+// segment of a float from its bits by segmentOf): d = v - c
 // is exact (v and the centre c within a factor 33/31 of each other, Sterbenz)
 // and the polynomial, fitted to 2^-39.4 relative, is evaluated as
 // (p0 + p1 d) + d^2 ((p2 + p3 d) + d^2 (p4 + p5 d)): |p1 d| is at most
@@ -298,7 +306,6 @@ inline double asinSegment(double const* P, double v) {
     return (P[1] + P[2] * d) + d2 * ((P[3] + P[4] * d) + d2 * (P[5] + P[6] * d));
 }
 inline double const* segmentOf(std::uint32_t ax) { return kAsinSegments[(ax - 0x3c000000u) >> 19]; }
-inline double const* segmentOf(double v) { return kAsinSegments[(bitsOf(v) >> 48) - ((1023u - 7u) << 4)]; }
 
 // The rest of asin: |x| < 2^-7, |x| > 1 and NaN. For 2^-26 <= |x| < 2^-7,
 // asin x = x + x t Q(t), t = x^2 exact: the term x t Q is below 2^-16.5 |x|,

@@ -67,7 +67,8 @@ inline bool roundsSafely(double y) {
 // hot path).
 inline double sqrtNonNegative(double t) {
 #if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(t)));
+    __m128d const v = _mm_set_sd(t);
+    return _mm_cvtsd_f64(_mm_sqrt_sd(v, v));
 #elif defined(__aarch64__) && (defined(__GNUC__) || defined(__clang__))
     double r;
     __asm__("fsqrt %d0, %d1" : "=w"(r) : "w"(t));
