@@ -180,7 +180,7 @@ inline void logSplit(std::uint32_t ix, int* k, int* i, double* z) {
 // (z has 24 bits, c 24; |r| <= 2^-9), log1p(r) = r + rest.
 // Errors: k ln2 (from kLogK) and L rounded (2^-53 relative each), the sums
 // rounded, log1p(r) to 2^-40.3 relative, plus the evaluation of the rest,
-// r^2 (c0 + c1 r) + r^4 c2, at most 2^-19 and within 3 2^-53 of itself; the
+// r^2 ((c0 + c1 r) + r^2 c2), at most 2^-19 and within 4 2^-53 of itself; the
 // sum is (head + r) + rest with head + r at most 1.01 |log x| (exact in the
 // chunk of 1, where head = 0). If k != 0, |log x| >= 0.336 and
 // |k ln2| + |L| stays below 2.1 |log x|: in all below 9 2^-53 relative besides
@@ -194,10 +194,10 @@ inline float logFast(std::uint32_t ix, int kAdjust) {
     double const* const T = kLogFast + ((u >> 14) & 0x1feu);
     // u as a signed integer: 2^23 k plus the bits of z past the offset.
     int const k = static_cast<int>(static_cast<std::int32_t>(u) >> 23) + kAdjust;
-    double const z = floatOf(ix - (u & 0xff800000u));
+    double const z = floatOf((u & 0x007fffffu) + kLogFastOffset);
     double const r = z * T[0] - 1.0;
     double const r2 = r * r;
-    double const rest = r2 * (kLog1pFastPoly[0] + kLog1pFastPoly[1] * r) + (r2 * r2) * kLog1pFastPoly[2];
+    double const rest = r2 * ((kLog1pFastPoly[0] + kLog1pFastPoly[1] * r) + r2 * kLog1pFastPoly[2]);
     double const head = kLogK[k + 149] + T[1];
     double const y = (head + r) + rest;
     if (!roundsSafely<8192>(y)) return logAccurate(ix, kAdjust);
