@@ -120,7 +120,7 @@ inline float expFast(float xf) {
     double const p = kExpPoly[0] + phi * (kExpPoly[1] + phi * kExpPoly[2]);
     double const y = s * p;
     if (kLow && y < kMinNormal) return expLow(xf, y);
-    if (!roundsSafely<16384>(y)) return expAccurate(xf);
+    if (TARN_FP_RARELY(!roundsSafely<16384>(y))) return expAccurate(xf);
     return static_cast<float>(y);
 }
 
@@ -136,7 +136,7 @@ inline float expFast(float xf) {
 }  // namespace
 
 float exp(float xf) {
-    if ((bitsOf(xf) & 0x7fffffffu) >= 0x42ae0000u) return expSpecial(xf);  // |x| >= 87, infinities, NaN
+    if (TARN_FP_RARELY((bitsOf(xf) & 0x7fffffffu) >= 0x42ae0000u)) return expSpecial(xf);  // |x| >= 87, infinities, NaN
     return expFast<false>(xf);
 }
 
@@ -200,7 +200,7 @@ inline float logFast(std::uint32_t ix, int kAdjust) {
     double const rest = r2 * ((kLog1pFastPoly[0] + kLog1pFastPoly[1] * r) + r2 * kLog1pFastPoly[2]);
     double const head = kLogK[k + 149] + T[1];
     double const y = (head + r) + rest;
-    if (!roundsSafely<8192>(y)) return logAccurate(ix, kAdjust);
+    if (TARN_FP_RARELY(!roundsSafely<8192>(y))) return logAccurate(ix, kAdjust);
     return static_cast<float>(y);
 }
 
@@ -208,7 +208,7 @@ inline float logFast(std::uint32_t ix, int kAdjust) {
 
 float log(float xf) {
     std::uint32_t const ix = bitsOf(xf);
-    if (ix - 0x00800000u >= 0x7f800000u - 0x00800000u) return logSpecial(xf);
+    if (TARN_FP_RARELY(ix - 0x00800000u >= 0x7f800000u - 0x00800000u)) return logSpecial(xf);
     return logFast(ix, 0);
 }
 
@@ -374,7 +374,7 @@ float asin(float xf) {
     } else {
         return asinOther(xf);
     }
-    if (!roundsSafely<16384>(y)) return asinAccurate(xf);
+    if (TARN_FP_RARELY(!roundsSafely<16384>(y))) return asinAccurate(xf);
     return static_cast<float>(y);
 }
 
@@ -403,7 +403,7 @@ float acos(float xf) {
     } else {
         return acosOther(xf);
     }
-    if (!roundsSafely<8192>(y)) return acosAccurate(xf);
+    if (TARN_FP_RARELY(!roundsSafely<8192>(y))) return acosAccurate(xf);
     return static_cast<float>(y);
 }
 

@@ -16,6 +16,14 @@
 #include <emmintrin.h>
 #endif
 
+// A condition that almost never holds (the special values, the rounding test
+// failing): the compiler lays the common case out as the straight path.
+#if defined(__GNUC__) || defined(__clang__)
+#define TARN_FP_RARELY(c) __builtin_expect(!!(c), 0)
+#else
+#define TARN_FP_RARELY(c) (c)
+#endif
+
 namespace tarn {
 namespace detail {
 namespace fp {
