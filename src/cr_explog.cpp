@@ -233,13 +233,21 @@ typedef double Pair __attribute__((vector_size(16)));
 alignas(16) constexpr Pair kAsinPairs[4] = {
     {kAsinPoly[0], kAsinPoly[4]}, {kAsinPoly[1], kAsinPoly[5]},
     {kAsinPoly[2], kAsinPoly[6]}, {kAsinPoly[3], kAsinPoly[7]}};
-inline double asinQ(double t) {
+// 2 Q(t), from the coefficients doubled (exactly): the same operations give
+// exactly twice asinQ(t).
+alignas(16) constexpr Pair kAsinPairs2[4] = {
+    {2 * kAsinPoly[0], 2 * kAsinPoly[4]}, {2 * kAsinPoly[1], 2 * kAsinPoly[5]},
+    {2 * kAsinPoly[2], 2 * kAsinPoly[6]}, {2 * kAsinPoly[3], 2 * kAsinPoly[7]}};
+template <Pair const (&C)[4]>
+inline double asinQOf(double t, double c8) {
     Pair const tt = {t, t};
     Pair const t2 = tt * tt;
-    Pair const ab = (kAsinPairs[0] + kAsinPairs[1] * tt) + t2 * (kAsinPairs[2] + kAsinPairs[3] * tt);
+    Pair const ab = (C[0] + C[1] * tt) + t2 * (C[2] + C[3] * tt);
     double const t4 = t2[0] * t2[0];
-    return ab[0] + t4 * (ab[1] + t4 * kAsinPoly[8]);
+    return ab[0] + t4 * (ab[1] + t4 * c8);
 }
+inline double asinQ(double t) { return asinQOf<kAsinPairs>(t, kAsinPoly[8]); }
+inline double asinQ2(double t) { return asinQOf<kAsinPairs2>(t, 2 * kAsinPoly[8]); }
 
 // asin(s) in double-double for 0 <= s = sh + sl <= 1/2, t = s^2 a double
 // (exact): s times its Taylor series in t to degree 55 (truncation below
@@ -341,15 +349,16 @@ inline double const* segmentOf(std::uint32_t ax) { return kAsinSegments[(ax - 0x
 
 // acos below 1/2: pi/2 + B asin|x| by the sign of x.
 constexpr double kAcosSmallB[2] = {-1.0, 1.0};
-// asin by the sign of x: the sign, and pi/2 in two parts with that sign.
-constexpr double kSigned[2][4] = {{1.0, kPiOver2Hi, kPiOver2Lo, 0.0}, {-1.0, -kPiOver2Hi, -kPiOver2Lo, 0.0}};
+// asin by the sign s of x (index s + 2n): the sign, and pi/2 in two parts
+// with that sign.
+constexpr double kSigned[6] = {1.0, -1.0, kPiOver2Hi, -kPiOver2Hi, kPiOver2Lo, -kPiOver2Lo};
 
 }  // namespace
 
 // Fast path. 2^-7 <= |x| < 1/2: asin|x| from its segment, within
 // 2^-39.4 + 2.1 2^-53 relative. 1/2 <= |x| <= 1: asin|x| = pi/2 - 2 asin(s)
 // with s = sqrt(t), t = (1 - |x|)/2 exact, and 2 asin(s) = s (2 + u),
-// u = 2 t Q(t) <= 0.095 (computed while the square root is): s within 2^-53
+// u = t 2Q(t) <= 0.095 (computed while the square root is): s within 2^-53
 // relative, u within 2^-37.5 + 4 2^-53 (Q's fit and evaluation, t Q), 2 + u
 // and the product rounded once each: 2 asin(s) within
 // 3.2 2^-53 + 0.048 2^-37.5 relative. As 2 asin(s) <= pi/3 and the result is
@@ -357,11 +366,11 @@ constexpr double kSigned[2][4] = {{1.0, kPiOver2Hi, kPiOver2Lo, 0.0}, {-1.0, -kP
 // roundings: below 2^-40.9 + 9 2^-53 relative. So under 12500 units in the
 // last place of the double (the segments' bound); the rounding test allows
 // 16384 (about one input in 2^14 takes the accurate path). The sign of x
-// multiplies the result (exactly): S is the row of kSigned for it.
+// multiplies the result (exactly): S points to its entries of kSigned.
 float asin(float xf) {
     std::uint32_t const ix = bitsOf(xf);
     std::uint32_t const ax = ix & 0x7fffffffu;
-    double const* const S = kSigned[ix >> 31];
+    double const* const S = kSigned + (ix >> 31);
     double y;
     if (ax - 0x3c000000u < 0x3f000000u - 0x3c000000u) {  // 2^-7 <= |x| < 1/2
         double const a = floatOf(ax);
@@ -369,8 +378,8 @@ float asin(float xf) {
     } else if (ax - 0x3f000000u <= 0x3f800000u - 0x3f000000u) {  // 1/2 <= |x| <= 1
         double const t = (1.0 - static_cast<double>(floatOf(ax))) * 0.5;
         double const s = sqrtNonNegative(t);
-        double const v = (2.0 + 2.0 * (t * asinQ(t))) * S[0];
-        y = (S[1] - s * v) + S[2];
+        double const v = (2.0 + t * asinQ2(t)) * S[0];
+        y = (S[2] - s * v) + S[4];
     } else {
         return asinOther(xf);
     }
@@ -382,9 +391,10 @@ float asin(float xf) {
 // segments as for asin, at least pi/3 with v <= pi/6 within
 // 2^-39.4 + 2.1 2^-53, pi/2 in two parts, two roundings of sums: below
 // 2^-40.4 + 3.1 2^-53 relative. 1/2 <= |x| <= 1, with s, t and u as for asin:
-// x > 0: acos x = 2 asin(s) = 2s + s u, s u at most 0.048 of it: below
-// 2^-41.9 + 2.3 2^-53 relative; x < 0: acos x = pi - 2 asin(s), at least
-// 2 pi/3 with 2 asin(s) at most pi/3: below 2^-42.9 + 3.2 2^-53. So under
+// x > 0: acos x = 2 asin(s) = s (2 + u), as for asin within
+// 3.2 2^-53 + 0.048 2^-37.5 < 2^-41.9 + 3.2 2^-53 relative; x < 0:
+// acos x = pi - 2 asin(s), at least 2 pi/3 with 2 asin(s) at most pi/3:
+// below 2^-42.9 + 3.6 2^-53. So under
 // 6300 units in the last place of the double; the rounding test allows 8192.
 // (acos x >= 2^-11.5 for every float x < 1; acos 1 = +0.)
 float acos(float xf) {
@@ -398,7 +408,7 @@ float acos(float xf) {
     } else if (ax - 0x3f000000u <= 0x3f800000u - 0x3f000000u) {  // 1/2 <= |x| <= 1
         double const t = (1.0 - static_cast<double>(floatOf(ax))) * 0.5;
         double const s = sqrtNonNegative(t);
-        double const w = 2.0 * s + s * (2.0 * (t * asinQ(t)));
+        double const w = s * (2.0 + t * asinQ2(t));
         y = xf < 0.0f ? (kPiHi - w) + kPiLo : w;
     } else {
         return acosOther(xf);
