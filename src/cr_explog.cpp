@@ -300,20 +300,22 @@ DD sqrtDD(double t) {
 
 namespace {
 
-// asin(v) for 2^-7 <= v < 33/64 from v's segment P (kAsinSegments, the
-// segment of a float from its bits by segmentOf): d = v - c
-// is exact (v and the centre c within a factor 33/31 of each other, Sterbenz)
-// and the polynomial, fitted to 2^-39.4 relative, is evaluated as
+// asin(v) for 2^-7 <= v < 3/4 from v's segment P (kAsinSegments, the segment
+// of a float from its bits by segmentOf): d = v - c is exact (v and the
+// centre c within a factor 33/31 of each other, Sterbenz) and the polynomial,
+// fitted to 2^-45.7 relative below 1/2 and 2^-41 above, is evaluated as
 // (p0 + p1 d) + d^2 ((p2 + p3 d) + d^2 (p4 + p5 d)): |p1 d| is at most
-// 1.16 |d| <= 0.04 v and the d^2 term below 0.002 v, so only the first and
-// the last sum matter, and the value is within 2^-39.4 + 2.1 2^-53 relative
-// of asin(v).
+// 1.52 |d| <= 0.04 v and the d^2 term below 0.002 v, so only the first and
+// the last sum matter, and the value is within 2^-45.7 (or 2^-41) +
+// 2.1 2^-53 relative of asin(v).
 inline double asinSegment(double const* P, double v) {
     double const d = v - P[0];
     double const d2 = d * d;
     return (P[1] + P[2] * d) + d2 * ((P[3] + P[4] * d) + d2 * (P[5] + P[6] * d));
 }
-inline double const* segmentOf(std::uint32_t ax) { return kAsinSegments[(ax - 0x3c000000u) >> 19]; }
+inline double const* segmentOf(std::uint32_t ax) {
+    return ax < 0x3f000000u ? kAsinSegments[(ax - 0x3c000000u) >> 19] : kAsinSegments[96 + ((ax - 0x3f000000u) >> 18)];
+}
 
 // The rest of asin: |x| < 2^-7, |x| > 1 and NaN. For 2^-26 <= |x| < 2^-7,
 // asin x = x + x t Q(t), t = x^2 exact: the term x t Q is below 2^-16.5 |x|,
@@ -347,7 +349,7 @@ inline double const* segmentOf(std::uint32_t ax) { return kAsinSegments[(ax - 0x
     return static_cast<float>(y);
 }
 
-// acos below 1/2: pi/2 + B asin|x| by the sign of x.
+// acos below 3/4: pi/2 + B asin|x| by the sign of x.
 constexpr double kAcosSmallB[2] = {-1.0, 1.0};
 // asin by the sign s of x (index s + 2n): the sign, and pi/2 in two parts
 // with that sign.
@@ -355,18 +357,18 @@ constexpr double kSigned[6] = {1.0, -1.0, kPiOver2Hi, -kPiOver2Hi, kPiOver2Lo, -
 
 }  // namespace
 
-// Fast path. 2^-7 <= |x| < 1/2: asin|x| from its segment, within
-// 2^-39.4 + 2.1 2^-53 relative. 1/2 <= |x| <= 1: asin|x| = pi/2 - 2 asin(s)
-// with s = sqrt(t), t = (1 - |x|)/2 exact, and 2 asin(s) = s (2 + u),
+// Fast path. 2^-7 <= |x| < 3/4: asin|x| from its segment, within
+// 2^-41 + 2.1 2^-53 relative. 3/4 <= |x| <= 1: asin|x| = pi/2 - 2 asin(s)
+// with s = sqrt(t), t = (1 - |x|)/2 <= 1/8 exact, and 2 asin(s) = s (2 + u),
 // u = t 2Q(t) <= 0.095 (computed while the square root is): s within 2^-53
 // relative, u within 2^-37.5 + 4 2^-53 (Q's fit and evaluation, t Q), 2 + u
 // and the product rounded once each: 2 asin(s) within
 // 3.2 2^-53 + 0.048 2^-37.5 relative. As 2 asin(s) <= pi/3 and the result is
-// at least pi/6, that counts twice; with pi/2 in two parts and the last two
-// roundings: below 2^-40.9 + 9 2^-53 relative. So under 12500 units in the
-// last place of the double (the segments' bound); the rounding test allows
-// 16384 (about one input in 2^14 takes the accurate path). The sign of x
-// multiplies the result (exactly): S points to its entries of kSigned.
+// at least pi/6, that counts at most twice; with pi/2 in two parts and the
+// last two roundings: below 2^-40.9 + 9 2^-53 relative. So under 4500 units
+// in the last place of the double; the rounding test allows 8192 (about one
+// input in 2^15 takes the accurate path). The sign of x multiplies the
+// result (exactly): S points to its entries of kSigned.
 float asin(float xf) {
     std::uint32_t const ix = bitsOf(xf);
     std::uint32_t const ax = ix & 0x7fffffffu;
@@ -374,8 +376,11 @@ float asin(float xf) {
     double y;
     if (ax - 0x3c000000u < 0x3f000000u - 0x3c000000u) {  // 2^-7 <= |x| < 1/2
         double const a = floatOf(ax);
-        y = asinSegment(segmentOf(ax), a) * S[0];
-    } else if (ax - 0x3f000000u <= 0x3f800000u - 0x3f000000u) {  // 1/2 <= |x| <= 1
+        y = asinSegment(kAsinSegments[(ax - 0x3c000000u) >> 19], a) * S[0];
+    } else if (ax - 0x3f000000u < 0x3f400000u - 0x3f000000u) {  // 1/2 <= |x| < 3/4
+        double const a = floatOf(ax);
+        y = asinSegment(kAsinSegments[96 + ((ax - 0x3f000000u) >> 18)], a) * S[0];
+    } else if (ax - 0x3f400000u <= 0x3f800000u - 0x3f400000u) {  // 3/4 <= |x| <= 1
         double const t = (1.0 - static_cast<double>(floatOf(ax))) * 0.5;
         double const s = sqrtNonNegative(t);
         double const v = (2.0 + t * asinQ2(t)) * S[0];
@@ -383,29 +388,30 @@ float asin(float xf) {
     } else {
         return asinOther(xf);
     }
-    if (TARN_FP_RARELY(!roundsSafely<16384>(y))) return asinAccurate(xf);
+    if (TARN_FP_RARELY(!roundsSafely<8192>(y))) return asinAccurate(xf);
     return static_cast<float>(y);
 }
 
-// Fast path. 2^-7 <= |x| < 1/2: acos x = pi/2 -+ v, v = asin|x| from the
-// segments as for asin, at least pi/3 with v <= pi/6 within
-// 2^-39.4 + 2.1 2^-53, pi/2 in two parts, two roundings of sums: below
-// 2^-40.4 + 3.1 2^-53 relative. 1/2 <= |x| <= 1, with s, t and u as for asin:
-// x > 0: acos x = 2 asin(s) = s (2 + u), as for asin within
-// 3.2 2^-53 + 0.048 2^-37.5 < 2^-41.9 + 3.2 2^-53 relative; x < 0:
-// acos x = pi - 2 asin(s), at least 2 pi/3 with 2 asin(s) at most pi/3:
-// below 2^-42.9 + 3.6 2^-53. So under
-// 6300 units in the last place of the double; the rounding test allows 8192.
+// Fast path. 2^-7 <= |x| < 3/4: acos x = pi/2 -+ v, v = asin|x| from the
+// segments as for asin: below 1/2, acos x >= pi/3 with v <= pi/6 within
+// 2^-45.7 + 2.1 2^-53; above, acos x >= 0.722 with v <= 0.849 within
+// 2^-41 + 2.1 2^-53 (so at most 1.18 times that relative to acos x); pi/2
+// in two parts and two roundings of sums: below 1.18 2^-41 + 4.5 2^-53
+// relative. 3/4 <= |x| <= 1, with s, t and u as for asin: x > 0:
+// acos x = 2 asin(s) = s (2 + u), within 3.2 2^-53 + 0.048 2^-37.5 <
+// 2^-41.9 + 3.2 2^-53 relative; x < 0: acos x = pi - 2 asin(s), at least
+// 2 pi/3 with 2 asin(s) at most pi/3: below 2^-42.9 + 3.6 2^-53. So under
+// 4900 units in the last place of the double; the rounding test allows 8192.
 // (acos x >= 2^-11.5 for every float x < 1; acos 1 = +0.)
 float acos(float xf) {
     std::uint32_t const ix = bitsOf(xf);
     std::uint32_t const ax = ix & 0x7fffffffu;
     std::uint32_t const negative = ix >> 31;
     double y;
-    if (ax - 0x3c000000u < 0x3f000000u - 0x3c000000u) {  // 2^-7 <= |x| < 1/2
+    if (ax - 0x3c000000u < 0x3f400000u - 0x3c000000u) {  // 2^-7 <= |x| < 3/4
         double const a = floatOf(ax);
         y = (kPiOver2Hi + kAcosSmallB[negative] * asinSegment(segmentOf(ax), a)) + kPiOver2Lo;
-    } else if (ax - 0x3f000000u <= 0x3f800000u - 0x3f000000u) {  // 1/2 <= |x| <= 1
+    } else if (ax - 0x3f400000u <= 0x3f800000u - 0x3f400000u) {  // 3/4 <= |x| <= 1
         double const t = (1.0 - static_cast<double>(floatOf(ax))) * 0.5;
         double const s = sqrtNonNegative(t);
         double const w = s * (2.0 + t * asinQ2(t));

@@ -213,30 +213,38 @@ w("constexpr double kAsinPoly[%d] = {" % (DEG + 1))
 for i in range(0, DEG + 1, 5):
     w("    " + ", ".join(hexd(x) for x in cq[i:i + 5]) + ",")
 w("};")
-# The fast paths' arc sine of v in [2^-7, 33/64): 97 segments, 16 per binade
-# (by the exponent and the first four bits of v), each with its centre c and
-# a polynomial of degree 5 in d = v - c (Chebyshev fit of asin(c + d)).
+# The fast paths' arc sine of v in [2^-7, 3/4): 96 segments for [2^-7, 1/2),
+# 16 per binade (by the exponent and the first four bits of v), then 16 of
+# width 1/64 for [1/2, 3/4); each with its centre c and a polynomial of
+# degree 5 in d = v - c (Chebyshev fit of asin(c + d)).
 SEG_DEG = 5
-w("// asin(v) for 2^-7 <= v < 33/64, by segments of 1/16 of a binade (index: the")
-w("// exponent and the first four fraction bits of v, from 2^-7): per segment")
+w("// asin(v) for 2^-7 <= v < 3/4 by segments: rows 0..95 for v < 1/2, 1/16 of a")
+w("// binade each (index: the exponent and the first four fraction bits of v,")
+w("// from 2^-7), rows 96..111 for 1/2 <= v < 3/4, 1/64 wide. Per segment")
 w("// {c, p0, ..., p%d, 0} with asin(v) ~ p0 + p1 d + ... + p%d d^%d, d = v - c" % (SEG_DEG, SEG_DEG, SEG_DEG))
 w("// (Chebyshev fit, coefficients as rounded).")
 segs = []
-mseg = mp.mpf(0)
+mseg = [mp.mpf(0), mp.mpf(0)]
 with mp.workprec(200):
-    for i in range(97):
-        e = -7 + i // 16
-        lo = mp.mpf(2) ** e * (1 + mp.mpf(i % 16) / 16)
-        hi = mp.mpf(2) ** e * (1 + mp.mpf(i % 16 + 1) / 16)
+    for i in range(112):
+        if i < 96:
+            e = -7 + i // 16
+            lo = mp.mpf(2) ** e * (1 + mp.mpf(i % 16) / 16)
+            hi = mp.mpf(2) ** e * (1 + mp.mpf(i % 16 + 1) / 16)
+        else:
+            lo = mp.mpf(1) / 2 + mp.mpf(i - 96) / 64
+            hi = lo + mp.mpf(1) / 64
         cc = mp.mpf(float((lo + hi) / 2))
         co = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda d: mp.asin(cc + d), [lo - cc, hi - cc], SEG_DEG + 1))]
         for k in range(201):
             v = lo + (hi - lo) * k / 200
-            mseg = max(mseg, abs(mp.polyval(list(reversed(co)), v - cc) / mp.asin(v) - 1))
+            j = 0 if i < 96 else 1
+            mseg[j] = max(mseg[j], abs(mp.polyval(list(reversed(co)), v - cc) / mp.asin(v) - 1))
         segs.append([cc] + co)
-note("asin segments: relative error 2^%.2f" % float(mp.log(mseg, 2)))
-w("// Relative error below 2^%.1f." % float(mp.ceil(mp.log(mseg, 2) * 10) / 10))
-w("alignas(64) constexpr double kAsinSegments[97][8] = {")
+note("asin segments: relative error 2^%.2f below 1/2, 2^%.2f above" % (float(mp.log(mseg[0], 2)), float(mp.log(mseg[1], 2))))
+w("// Relative error below 2^%.1f for v < 1/2 and 2^%.1f above." %
+  (float(mp.ceil(mp.log(mseg[0], 2) * 10) / 10), float(mp.ceil(mp.log(mseg[1], 2) * 10) / 10)))
+w("alignas(64) constexpr double kAsinSegments[112][8] = {")
 for row in segs:
     w("    {" + ", ".join(hexd(x) for x in row) + ", 0x0p+0},")
 w("};")
