@@ -12,6 +12,7 @@
 // has been checked against MPFR by tools/cr_check. The tables and
 // coefficients come from tools/cr_explog_tables.py.
 #include <cmath>  // std::sqrt only (IEEE, exactly rounded)
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -178,7 +179,7 @@ inline void logSplit(std::uint32_t ix, int* k, int* i, double* z) {
 // kLogFastOffset on, one binade's worth) in chunk i of kLogFast, with the
 // table's c and L = -log c: log x = (k ln2 + L) + log1p(r), r = z c - 1 exact
 // (z has 24 bits, c 24; |r| <= 2^-9), log1p(r) = r + rest.
-// Errors: k ln2 (from kLogK) and L rounded (2^-53 relative each), the sums
+// Errors: k ln2 (from the table) and L rounded (2^-53 relative each), the sums
 // rounded, log1p(r) to 2^-40.3 relative, plus the evaluation of the rest,
 // r^2 ((c0 + c1 r) + r^2 c2), at most 2^-19 and within 4 2^-53 of itself; the
 // sum is (head + r) + rest with head + r at most 1.01 |log x| (exact in the
@@ -192,13 +193,15 @@ inline void logSplit(std::uint32_t ix, int* k, int* i, double* z) {
 inline float logFast(std::uint32_t ix, int kAdjust) {
     std::uint32_t const u = ix - kLogFastOffset;
     double const* const T = kLogFast + ((u >> 14) & 0x1feu);
-    // u as a signed integer: 2^23 k plus the bits of z past the offset.
-    int const k = static_cast<int>(static_cast<std::int32_t>(u) >> 23) + kAdjust;
+    // u as a signed integer is 2^23 k plus the bits of z past the offset;
+    // u + (149 + kAdjust) 2^23 does not wrap (-150 < k + kAdjust, k < 129), so
+    // its top bits are k + kAdjust + 149.
+    std::size_t const k149 = (u + (static_cast<std::uint32_t>(149 + kAdjust) << 23)) >> 23;
     double const z = floatOf((u & 0x007fffffu) + kLogFastOffset);
     double const r = z * T[0] - 1.0;
     double const r2 = r * r;
     double const rest = r2 * ((kLog1pFastPoly[0] + kLog1pFastPoly[1] * r) + r2 * kLog1pFastPoly[2]);
-    double const head = kLogK[k + 149] + T[1];
+    double const head = kLogFast[512 + k149] + T[1];
     double const y = (head + r) + rest;
     if (TARN_FP_RARELY(!roundsSafely<8192>(y))) return logAccurate(ix, kAdjust);
     return static_cast<float>(y);

@@ -146,7 +146,9 @@ w("// log, fast path: z in [%s, %s) in %d chunks of 2^15 bit patterns from" % (m
 w("// 0x%08x (1 in the middle of its chunk); per chunk {c, -log(c)} rounded," % OFFF)
 w("// c a float as above (1 for the chunk holding 1).")
 w("constexpr std::uint32_t kLogFastOffset = 0x%08xu;" % OFFF)
-w("alignas(64) constexpr double kLogFast[%d] = {" % (2 * LF))
+w("// After the chunks, from kLogFast[%d] on: k ln2 rounded, k = -149..128 (the" % (2 * LF))
+w("// exponents of the fast path, subnormals included), at kLogFast[%d + k + 149]." % (2 * LF))
+w("alignas(64) constexpr double kLogFast[%d] = {" % (2 * LF + 278))
 rf = mp.mpf(0)
 ratio_l = mp.mpf(0)   # max |L| / |log x| over the chunks with k = 0 other than the chunk of 1
 ratio_p = mp.mpf(0)   # max |log1p r| / |log x| over the same
@@ -162,6 +164,8 @@ for i in range(LF):
         ratio_l = max(ratio_l, abs(mp.log(cc)) / small)
         ratio_p = max(ratio_p, max(abs(mp.log1p(lo * cc - 1)), abs(mp.log1p(zl * cc - 1))) / small)
     w("    %s, %s," % (hexd(cc), hexd(-mp.log(cc))))
+for k0 in range(-149, 129, 4):
+    w("    " + " ".join("%s," % hexd(k * ln2) for k in range(k0, min(k0 + 4, 129))))
 w("};")
 note("log fast: |r| <= 2^%.3f, |L| <= %.3f |log x|, |log1p r| <= %.3f |log x| (k = 0)" %
      (float(mp.log(rf, 2)), float(ratio_l), float(ratio_p)))
@@ -178,12 +182,6 @@ note("log fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
 w("// log1p(r) ~ r + r^2 (c0 + c1 r + c2 r^2) (Chebyshev fit), relative error below")
 w("// 2^%.1f for |r| as above (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
 w("constexpr double kLog1pFastPoly[3] = {%s};" % ", ".join(hexd(x) for x in cf))
-w("// k ln2 rounded, k = -149..128 (the exponents of the fast path, subnormals")
-w("// included): kLogK[k + 149].")
-w("alignas(64) constexpr double kLogK[278] = {")
-for k0 in range(-149, 129, 4):
-    w("    " + " ".join("%s," % hexd(k * ln2) for k in range(k0, min(k0 + 4, 129))))
-w("};")
 w("// (-1)^(n+1)/n, n = 1..16, for the accurate path.")
 w("constexpr double kLog1pSeries[16][2] = {")
 for n in range(1, 17):
