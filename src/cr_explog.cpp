@@ -9,8 +9,10 @@
 // the function) and a rounding test: when the double lies too close to the
 // midpoint of two floats for that bound, an accurate path in double-double
 // arithmetic (relative error below 2^-100) decides instead. Every float input
-// has been checked against MPFR by tools/cr_check. The tables and
-// coefficients come from tools/cr_explog_tables.py.
+// has been checked against MPFR by tools/cr_check, and, after the fast paths
+// were rewritten, against the versions so checked by
+// tools/cr_check/previous_check. The tables and coefficients come from
+// tools/cr_explog_tables.py.
 #include <cmath>  // std::sqrt only (IEEE, exactly rounded)
 #include <cstddef>
 #include <cstdint>
