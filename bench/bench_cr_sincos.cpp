@@ -3,7 +3,8 @@
 // sinf, cosf and sincosf in the same binary. An array row's iteration is one
 // pass over 1024 angles (divide its time by 1024 for the time per element):
 // the library's array call against a loop of the C library's scalar calls.
-// A scalar row's iteration is one call, rotating through the input pool.
+// A scalar row's iteration is one call, rotating through the input pool
+// (angles in [-2 pi, 2 pi] or in [-1e6, 1e6]).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -78,11 +79,11 @@ void libcSinCosArray(S& st) {
     }
 }
 
-template <class S, float (*f)(float)>
+template <class S, float (*f)(float), std::vector<float> const& in>
 void scalar(S& st) {
     std::size_t i = 0;
     for ([[maybe_unused]] auto _ : st) {
-        float r = f(gSmall[i]);
+        float r = f(in[i]);
         benchmark::DoNotOptimize(r);
         i = (i + 1) & (kArray - 1);
     }
@@ -93,22 +94,22 @@ float libcCos(float x) { return ::cosf(x); }
 struct Pair {
     float s, c;
 };
-template <class S>
+template <class S, std::vector<float> const& in>
 void tarnSinCos(S& st) {
     std::size_t i = 0;
     for ([[maybe_unused]] auto _ : st) {
         Pair r;
-        tarn::cr::sinCos(gSmall[i], &r.s, &r.c);
+        tarn::cr::sinCos(in[i], &r.s, &r.c);
         benchmark::DoNotOptimize(r);
         i = (i + 1) & (kArray - 1);
     }
 }
-template <class S>
+template <class S, std::vector<float> const& in>
 void libcSinCos(S& st) {
     std::size_t i = 0;
     for ([[maybe_unused]] auto _ : st) {
         Pair r;
-        ::sincosf(gSmall[i], &r.s, &r.c);
+        ::sincosf(in[i], &r.s, &r.c);
         benchmark::DoNotOptimize(r);
         i = (i + 1) & (kArray - 1);
     }
@@ -129,12 +130,18 @@ void registerCrSinCos(std::vector<Case>& c) {
         &tarnSinCosArray<Block, gWide>);
     add(c, "cr_sincos_array1024_1e6", "libc", &libcSinCosArray<benchmark::State, gWide>,
         &libcSinCosArray<Block, gWide>);
-    add(c, "cr_sin_2pi", "tarn", &scalar<benchmark::State, tarn::cr::sin>, &scalar<Block, tarn::cr::sin>);
-    add(c, "cr_sin_2pi", "libc", &scalar<benchmark::State, libcSin>, &scalar<Block, libcSin>);
-    add(c, "cr_cos_2pi", "tarn", &scalar<benchmark::State, tarn::cr::cos>, &scalar<Block, tarn::cr::cos>);
-    add(c, "cr_cos_2pi", "libc", &scalar<benchmark::State, libcCos>, &scalar<Block, libcCos>);
-    add(c, "cr_sincos_2pi", "tarn", BENCH_CASE(tarnSinCos));
-    add(c, "cr_sincos_2pi", "libc", BENCH_CASE(libcSinCos));
+    add(c, "cr_sin_2pi", "tarn", &scalar<benchmark::State, tarn::cr::sin, gSmall>, &scalar<Block, tarn::cr::sin, gSmall>);
+    add(c, "cr_sin_2pi", "libc", &scalar<benchmark::State, libcSin, gSmall>, &scalar<Block, libcSin, gSmall>);
+    add(c, "cr_cos_2pi", "tarn", &scalar<benchmark::State, tarn::cr::cos, gSmall>, &scalar<Block, tarn::cr::cos, gSmall>);
+    add(c, "cr_cos_2pi", "libc", &scalar<benchmark::State, libcCos, gSmall>, &scalar<Block, libcCos, gSmall>);
+    add(c, "cr_sincos_2pi", "tarn", &tarnSinCos<benchmark::State, gSmall>, &tarnSinCos<Block, gSmall>);
+    add(c, "cr_sincos_2pi", "libc", &libcSinCos<benchmark::State, gSmall>, &libcSinCos<Block, gSmall>);
+    add(c, "cr_sin_1e6", "tarn", &scalar<benchmark::State, tarn::cr::sin, gWide>, &scalar<Block, tarn::cr::sin, gWide>);
+    add(c, "cr_sin_1e6", "libc", &scalar<benchmark::State, libcSin, gWide>, &scalar<Block, libcSin, gWide>);
+    add(c, "cr_cos_1e6", "tarn", &scalar<benchmark::State, tarn::cr::cos, gWide>, &scalar<Block, tarn::cr::cos, gWide>);
+    add(c, "cr_cos_1e6", "libc", &scalar<benchmark::State, libcCos, gWide>, &scalar<Block, libcCos, gWide>);
+    add(c, "cr_sincos_1e6", "tarn", &tarnSinCos<benchmark::State, gWide>, &tarnSinCos<Block, gWide>);
+    add(c, "cr_sincos_1e6", "libc", &libcSinCos<benchmark::State, gWide>, &libcSinCos<Block, gWide>);
 }
 
 }  // namespace bench

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Quaternions: this library (out-of-line calls) against GLM's quat, and
-// (bench_quat_cglm.cpp, since GLM's and cglm's headers cannot share a file)
-// cglm's versor: product, rotation of a vec3, conversion to a mat4, and
-// slerp. Every library reads the same unit quaternions, vectors and
+// Quaternions: this library (out-of-line calls; its inline forms are timed
+// in bench_tarn_inline.cpp) against GLM's quat, and (bench_quat_cglm.cpp,
+// since GLM's and cglm's headers cannot share a file) cglm's versor:
+// product, rotation of a vec3, conversion to a mat4, and slerp. Every library reads the same unit quaternions, vectors and
 // interpolation parameters (bench_quat_inputs.h).
 #define TARN_VECTOR_UTILS_NO_GLOBAL_NAMES
 #include <tarn_vector_utils.h>
@@ -14,34 +14,10 @@
 
 #include "bench_common.h"
 #include "bench_quat_inputs.h"
+#include "bench_quat_tarn_cases.h"
 
 namespace bench {
 namespace {
-
-namespace tq {
-struct alignas(64) Pools {
-    tarn::quat a[kPool], b[kPool];
-    tarn::vec3 v[kPool];
-    float t[kPool];
-    Pools() {
-        Inputs const& in = inputs();
-        for (std::size_t k = 0; k < kPool; ++k) {
-            a[k] = tarn::quat(in.qa[k][0], in.qa[k][1], in.qa[k][2], in.qa[k][3]);
-            b[k] = tarn::quat(in.qb[k][0], in.qb[k][1], in.qb[k][2], in.qb[k][3]);
-            v[k] = tarn::vec3(in.v[k][0], in.v[k][1], in.v[k][2]);
-            t[k] = in.t[k];
-        }
-    }
-};
-Pools const& pools() {
-    static Pools const p;
-    return p;
-}
-BENCH_SMALL(mul, tarn::quat, p.a[i] * p.b[i])
-BENCH_SMALL(rotate, tarn::vec3, p.a[i] * p.v[i])
-BENCH_SMALL(toMat4, tarn::mat4, tarn::toMat4(p.a[i]))
-BENCH_SMALL(slerp, tarn::quat, tarn::slerp(p.a[i], p.b[i], p.t[i]))
-}  // namespace tq
 
 namespace gq {
 struct alignas(64) Pools {
@@ -70,6 +46,27 @@ BENCH_SMALL(slerp, glm::quat, glm::slerp(p.a[i], p.b[i], p.t[i]))
 }  // namespace gq
 
 
+#if defined(TARN_BENCH_AB_OLD)
+// A/B against an earlier build of the library linked beside this one (the
+// row's "tarn_old" column): every global symbol of that build's archive
+// renamed with the prefix old_, e.g.
+//   nm --defined-only -g old/libtarn_vector_utils.a | awk 'NF==3 && $2 ~ /[TDBRVW]/ {print $3" old_"$3}' |
+//       sort -u >syms.txt && objcopy --redefine-syms=syms.txt old/libtarn_vector_utils.a libold.a
+// and the benchmark configured with
+//   -DTARN_VECTOR_UTILS_BENCH_CONSUMER_FLAGS=-DTARN_BENCH_AB_OLD -DCMAKE_CXX_STANDARD_LIBRARIES=/path/libold.a
+namespace oq {
+tarn::quat mul(tarn::quat const* q, tarn::quat const& r) __asm__("old__ZNK4tarn4quatmlERKS0_");
+tarn::vec3 rotate(tarn::quat const* q, tarn::vec3 const& v) __asm__("old__ZNK4tarn4quatmlERKNS_4vec3E");
+tarn::mat4 toMat4Of(tarn::quat const& q) __asm__("old__ZN4tarn6toMat4ERKNS_4quatE");
+tarn::quat slerpOf(tarn::quat const& a, tarn::quat const& b, float const& t) __asm__("old__ZN4tarn5slerpERKNS_4quatES2_RKf");
+using tq::pools;
+BENCH_SMALL(mulOld, tarn::quat, mul(&p.a[i], p.b[i]))
+BENCH_SMALL(rotateOld, tarn::vec3, rotate(&p.a[i], p.v[i]))
+BENCH_SMALL(toMat4Old, tarn::mat4, toMat4Of(p.a[i]))
+BENCH_SMALL(slerpOld, tarn::quat, slerpOf(p.a[i], p.b[i], p.t[i]))
+}  // namespace oq
+#endif
+
 }  // namespace
 
 void registerQuatCglm(std::vector<Case>& c);
@@ -84,6 +81,12 @@ void registerQuat(std::vector<Case>& c) {
     add(c, "quat_slerp", "tarn", BENCH_CASE(tq::slerp));
     add(c, "quat_slerp", "glm", BENCH_CASE(gq::slerp));
     registerQuatCglm(c);
+#if defined(TARN_BENCH_AB_OLD)
+    add(c, "quat_mul", "tarn_old", BENCH_CASE(oq::mulOld));
+    add(c, "quat_rotate_vec3", "tarn_old", BENCH_CASE(oq::rotateOld));
+    add(c, "quat_to_mat4", "tarn_old", BENCH_CASE(oq::toMat4Old));
+    add(c, "quat_slerp", "tarn_old", BENCH_CASE(oq::slerpOld));
+#endif
 }
 
 }  // namespace bench

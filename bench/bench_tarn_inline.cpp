@@ -6,6 +6,7 @@
 #define TARN_VECTOR_UTILS_INLINE
 #include <tarn_vector_utils.h>
 
+#include "bench_quat_tarn_cases.h"
 #include "bench_tarn_cases.h"
 
 namespace bench {
@@ -18,6 +19,9 @@ void registerTarnInline(std::vector<Case>& c) {
     add(c, "mat3_mul_vec3", "tarn_inline", BENCH_CASE(mat3MulVec3));
     add(c, "normalize_vec3", "tarn_inline", BENCH_CASE(normalizeVec3));
     add(c, "cross", "tarn_inline", BENCH_CASE(cross));
+    add(c, "quat_mul", "tarn_inline", BENCH_CASE(tq::mul));
+    add(c, "quat_rotate_vec3", "tarn_inline", BENCH_CASE(tq::rotate));
+    add(c, "quat_to_mat4", "tarn_inline", BENCH_CASE(tq::toMat4));
 #else
     (void)c;
 #endif

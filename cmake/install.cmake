@@ -19,8 +19,10 @@ install(TARGETS tarn_vector_utils
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
     LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
     RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES "${PROJECT_SOURCE_DIR}/include/tarn_vector_utils.h"
-    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+# The header and the detail headers it includes (tarn_vector_utils/detail/).
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"
+    FILES_MATCHING PATTERN "*.h")
 # The MIT license asks that its text travel with every copy, so it is
 # installed next to the changes (share/doc/tarn_vector_utils/).
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     tarn::setAutomaticTranspose(columnMajor);
     tarn::detail::setIsa(Isa::ref);
     op.call(x.data(), want.data());
-    for (Isa twin : {Isa::sse2, Isa::avx2, Isa::neon}) {
-        if (!tarn::detail::setIsa(twin)) continue;
+    for (Isa twin : tarn::detail::kIsas) {
+        if (twin == Isa::ref || !tarn::detail::setIsa(twin)) continue;
         op.call(x.data(), got.data());
         for (std::size_t i = 0; i < want.size(); ++i) FUZZ_CHECK(fuzz::same(want[i], got[i]));
     }

@@ -29,9 +29,10 @@
 // Inline forms (opt-in): define TARN_VECTOR_UTILS_INLINE before including
 // this header to have g++ and clang++ on x86-64 inline the small operations
 // into your code instead of calling the library: the vec3/vec4 arithmetic,
-// dot, cross, norm, normalize, mat4 * vec4, mat3 * vec3, mat3 * mat3, and
-// mat4 * mat4 when your code is compiled for AVX. They give exactly the
-// library's bits (a NaN's payload aside) whatever your code is compiled with,
+// dot, cross, norm, normalize, mat4 * vec4, mat3 * vec3, mat3 * mat3,
+// mat4 * mat4 when your code is compiled for AVX, and quat * quat,
+// quat * vec3, rotate and toMat4. They give exactly the library's bits (a
+// NaN's payload aside) whatever your code is compiled with,
 // -ffast-math and -ffp-contract=fast included: every operand and every rounded
 // intermediate passes through an empty asm statement, so the compiler can
 // neither fuse, fold nor regroup them, and divisions and square roots are
@@ -40,7 +41,9 @@
 // library, a call the compiler does not inline and every address taken go to
 // the library's exported function, and files with and without the macro mix
 // freely. With other compilers or targets (x86-64 ELF systems such as Linux
-// only) the macro changes nothing.
+// only) the macro changes nothing. The bodies are in
+// tarn_vector_utils/detail/inline_forms.h, included at the end of this header
+// only when the forms are on.
 // TARN_VECTOR_UTILS_INLINE_FORMS is defined to 1 when the inline forms are on.
 #ifndef TARN_VECTOR_UTILS_H
 #define TARN_VECTOR_UTILS_H
@@ -54,10 +57,6 @@
     defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && \
     !defined(__INTEL_COMPILER) && !defined(__INTEL_LLVM_COMPILER)
 #define TARN_VECTOR_UTILS_INLINE_FORMS 1
-#include <emmintrin.h>
-#if defined(__AVX__)
-#include <immintrin.h>
-#endif
 #endif
 
 #define TARN_VECTOR_UTILS_VERSION_MAJOR 1
@@ -121,14 +120,8 @@ struct TARN_VECTOR_UTILS_API vec2 {
     constexpr explicit vec2(vec3 const& v);  // drops z
     constexpr explicit vec2(vec4 const& v);  // drops z, w
 
-    float& operator[](unsigned long const& i) {
-        if (i > 1) detail::throwVec2Index();
-        return i == 0 ? x : y;
-    }
-    float const& operator[](unsigned long const& i) const {
-        if (i > 1) detail::throwVec2Index();
-        return i == 0 ? x : y;
-    }
+    float& operator[](unsigned long const& i);
+    float const& operator[](unsigned long const& i) const;
 
     // As vec3's: float equality per component, component-wise arithmetic,
     // compound forms x then y with a scalar re-read for each component.
@@ -167,14 +160,8 @@ struct TARN_VECTOR_UTILS_API vec3 {
     vec3& operator=(vec2 const& v);  // (v.x, v.y, 0)
     vec3& operator=(vec4 const& v);  // (v.x, v.y, v.z)
 
-    float& operator[](unsigned long const& i) {
-        if (i > 2) detail::throwVec3Index();
-        return i == 0 ? x : i == 1 ? y : z;
-    }
-    float const& operator[](unsigned long const& i) const {
-        if (i > 2) detail::throwVec3Index();
-        return i == 0 ? x : i == 1 ? y : z;
-    }
+    float& operator[](unsigned long const& i);
+    float const& operator[](unsigned long const& i) const;
 
     // Ordinary float equality per component: +0 == -0, NaN equals nothing.
     bool operator==(vec3 const& o) const;
@@ -218,14 +205,8 @@ struct TARN_VECTOR_UTILS_API vec4 {
     vec4& operator=(vec2 const& v);  // (v.x, v.y, 0, 0)
     vec4& operator=(vec3 const& v);  // (v.x, v.y, v.z, 1)
 
-    float& operator[](unsigned long const& i) {
-        if (i > 3) detail::throwVec4Index();
-        return i == 0 ? x : i == 1 ? y : i == 2 ? z : w;
-    }
-    float const& operator[](unsigned long const& i) const {
-        if (i > 3) detail::throwVec4Index();
-        return i == 0 ? x : i == 1 ? y : i == 2 ? z : w;
-    }
+    float& operator[](unsigned long const& i);
+    float const& operator[](unsigned long const& i) const;
 
     bool operator==(vec4 const& o) const;
     bool operator!=(vec4 const& o) const;
@@ -381,22 +362,10 @@ struct TARN_VECTOR_UTILS_API mat4 {
     // Upper-left block m, (3, 3) = 1, the rest of row 3 and column 3 +0.
     constexpr explicit mat4(mat3 const& m);
 
-    float& operator[](unsigned long const& i) {
-        if (i > 15) detail::throwMat4Index();
-        return data[i];
-    }
-    float const& operator[](unsigned long const& i) const {
-        if (i > 15) detail::throwMat4Index();
-        return data[i];
-    }
-    float& operator[](std::pair<unsigned long, unsigned long> const& p) {
-        if (p.first > 3 || p.second > 3) detail::throwMat4Pair();
-        return data[4 * p.first + p.second];
-    }
-    float const& operator[](std::pair<unsigned long, unsigned long> const& p) const {
-        if (p.first > 3 || p.second > 3) detail::throwMat4Pair();
-        return data[4 * p.first + p.second];
-    }
+    float& operator[](unsigned long const& i);
+    float const& operator[](unsigned long const& i) const;
+    float& operator[](std::pair<unsigned long, unsigned long> const& p);
+    float const& operator[](std::pair<unsigned long, unsigned long> const& p) const;
 
     // Element-wise sum; independent of the mode.
     mat4 operator+(mat4 const& o) const;
@@ -438,22 +407,10 @@ struct TARN_VECTOR_UTILS_API mat3 {
         : data{m.data[0], m.data[1], m.data[2], m.data[4], m.data[5], m.data[6],
                m.data[8], m.data[9], m.data[10]} {}
 
-    float& operator[](unsigned long const& i) {
-        if (i > 8) detail::throwMat3Index();
-        return data[i];
-    }
-    float const& operator[](unsigned long const& i) const {
-        if (i > 8) detail::throwMat3Index();
-        return data[i];
-    }
-    float& operator[](std::pair<unsigned long, unsigned long> const& p) {
-        if (p.first > 2 || p.second > 2) detail::throwMat3Pair();
-        return data[3 * p.first + p.second];
-    }
-    float const& operator[](std::pair<unsigned long, unsigned long> const& p) const {
-        if (p.first > 2 || p.second > 2) detail::throwMat3Pair();
-        return data[3 * p.first + p.second];
-    }
+    float& operator[](unsigned long const& i);
+    float const& operator[](unsigned long const& i) const;
+    float& operator[](std::pair<unsigned long, unsigned long> const& p);
+    float const& operator[](std::pair<unsigned long, unsigned long> const& p) const;
 
     mat3 operator+(mat3 const& o) const;
     // R(r,c) = (A(r,0)B(0,c) + A(r,1)B(1,c)) + A(r,2)B(2,c), current mode.
@@ -588,8 +545,8 @@ TARN_VECTOR_UTILS_API void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out
 // rotation. Products apply the right operand first: (q * r) * v rotates v by
 // r, then by q. Single precision, each product rounded before it is summed,
 // sums in the order written below, no fused multiply-add; the angles come
-// from the library's correctly rounded cr:: functions, so the bits are the
-// same on every platform. Matrices in and out follow the storage mode.
+// from the library's correctly rounded cr:: functions (slerp's weights from
+// fixed polynomials in double), so the bits are the same on every platform. Matrices in and out follow the storage mode.
 // ===========================================================================
 
 struct TARN_VECTOR_UTILS_API quat {
@@ -608,6 +565,7 @@ struct TARN_VECTOR_UTILS_API quat {
     //   y = ((w r.y - x r.z) + y r.w) + z r.x
     //   z = ((w r.z + x r.y) - y r.x) + z r.w
     //   w = ((w r.w - x r.x) - y r.y) - z r.z
+    // Has an inline form (TARN_VECTOR_UTILS_INLINE), as has quat * vec3.
     quat operator*(quat const& r) const;
     // v rotated by this quaternion (taken as unit, not normalised):
     //   t = cross(u, v), t = t + t;  result = (v + w t) + cross(u, t),
@@ -627,7 +585,8 @@ TARN_VECTOR_UTILS_API quat normalize(quat const& q);
 // conjugate(q) / dot(q, q): (-x / d, -y / d, -z / d, w / d) with d = dot(q, q).
 // The zero quaternion gives inf/NaN.
 TARN_VECTOR_UTILS_API quat inverse(quat const& q);
-// v rotated by q: q * v, the same bits. (Not global: std::rotate.)
+// v rotated by q: q * v, the same bits. (Not global: std::rotate.) Has an
+// inline form.
 TARN_VECTOR_UTILS_API vec3 rotate(quat const& q, vec3 const& v);
 
 // The rotation by angle (radians) about axis, which is normalised first as
@@ -646,7 +605,8 @@ TARN_VECTOR_UTILS_API quat quatFromAxisAngle(vec3 const& axis, float const& angl
 //   | 1 - (yy + zz)   xy - wz         xz + wy       |
 //   | xy + wz         1 - (xx + zz)   yz - wx       |
 //   | xz - wy         yz + wx         1 - (xx + yy) |
-// toMat4 adds row 3 and column 3 of the identity (+0 and 1).
+// toMat4 adds row 3 and column 3 of the identity (+0 and 1); it has an
+// inline form.
 TARN_VECTOR_UTILS_API mat3 toMat3(quat const& q);
 TARN_VECTOR_UTILS_API mat4 toMat4(quat const& q);
 
@@ -675,19 +635,26 @@ TARN_VECTOR_UTILS_API quat quatFromMatrix(mat4 const& m);
 // Normalised linear interpolation, the short way: b' = -b if dot(a, b) < 0,
 // else b; then normalize(((1 - t) a + t b') per component), 1 - t formed once.
 TARN_VECTOR_UTILS_API quat nlerp(quat const& a, quat const& b, float const& t);
-// Spherical linear interpolation of unit quaternions, the short way. In order:
-//   b' = -b if dot(a, b) < 0, else b;
+// Spherical linear interpolation of unit quaternions, the short way. In
+// double, from the components widened: m2 = |a - b|^2, p2 = |a + b|^2
+// (each (x^2 + y^2) + (z^2 + w^2)); b' = -b if m2 > p2, else b;
 //   t == 0 returns a and t == 1 returns b', exactly;
-//   theta = 2 cr::atan2(norm(a - b'), norm(a + b'))  (the angle between a
-//     and b' as 4-vectors, accurate for nearly equal and for orthogonal
-//     a and b', and at most pi/2 after the flip);
-//   sn = cr::sin(theta); if sn == 0 (a == b' to within underflow):
-//     wa = 1 - t, wb = t; else wa = cr::sin((1 - t) theta) / sn,
-//     wb = cr::sin(t theta) / sn;
-//   result = wa a + wb b' per component.
-// Nearly opposite a and b are the same rotation nearly: the flip makes them
-// nearly equal. The result is not renormalised; t outside [0, 1]
-// extrapolates along the same arc.
+//   s = max(m2, p2), d = min(m2, p2) (|a + b'|^2 and |a - b'|^2, so d comes
+//     from differences: accurate for nearly equal ends, and nearly opposite
+//     ones become nearly equal through the flip);
+//   P = N(d, s) / M(d, s) and v = d / s, with N and M fixed quartics
+//     (P = atan(sqrt(v)) / sqrt(v) to 1.8e-12; s and d scaled by 2^-256
+//     when s >= 2^255, by 2^256 when s < 2^-250);
+//   for 0 < t < 1: wa = ((1 - t) k) Q(((1 - t)^2 v) P^2) and
+//     wb = (t k) Q((t^2 v) P^2), k = P (1 + v), Q a fixed polynomial
+//     (sin(2x) / (2x) of x^2 to 3.3e-13): sin((1 - t) theta) / sin(theta)
+//     and sin(t theta) / sin(theta) without forming theta;
+//   other t (extrapolation, NaN): theta = 2 sqrt(v) P, wa and wb from
+//     cr::sin of (1 - t) theta and t theta, narrowed, over
+//     sin(theta) = 2 sqrt(v) / (1 + v);
+//   result = float(wa a + wb b') per component.
+// The README gives every coefficient and the order of each sum. Not
+// renormalised; two zero quaternions give NaN.
 TARN_VECTOR_UTILS_API quat slerp(quat const& a, quat const& b, float const& t);
 
 // Splits q into a twist about axis and the swing that follows it, so that
@@ -812,537 +779,15 @@ TARN_VECTOR_UTILS_API void sinCos(float const* in, float* s, float* c, std::size
 
 }  // namespace cr
 
-#if defined(TARN_VECTOR_UTILS_INLINE_FORMS)
-// ===========================================================================
-// Inline forms (TARN_VECTOR_UTILS_INLINE, see the top of this file).
-//
-// Each step is one SSE (or AVX) instruction whose operands have passed
-// through an empty asm statement and whose result passes through another: to
-// the compiler every operand is a value it knows nothing about and every
-// result one it must produce as it stands, so no flag can fuse a product into
-// a sum, regroup a sum, fold x - x or x * 0, or merge a step with the
-// caller's own expressions. The two operands of a step share ONE barrier:
-// two separate barriers on equal values could be merged, and cross(v, v)
-// would fold to 0. (Matrix columns that serve several products pass through
-// one barrier when loaded: a barrier per use would copy them each time.)
-// Divisions and square roots are written as instructions, since -ffast-math
-// and -mrecip would otherwise turn them into reciprocal estimates. The
-// operations and their order are the library's, so are the bits.
-//
-// The bodies below are GNU "extern inline" definitions (gnu_inline): they are
-// used for inlining only and never emitted, so the library's exported
-// definition stays the one definition of each function in the program.
-// ===========================================================================
-
-#define TARN_VU_INLINE_STEP inline __attribute__((always_inline))
-#define TARN_VU_INLINE_FORM inline __attribute__((gnu_inline, always_inline))
-
-namespace detail {
-namespace inl {
-// Named after the instruction set the caller is compiled for, so that files
-// compiled with and without AVX define different helpers, not one helper in
-// two ways.
-#if defined(__AVX__)
-inline namespace avx {
-#else
-inline namespace sse2 {
-#endif
-
-using f4 = __m128;
-
-TARN_VU_INLINE_STEP void opaque(f4& a) { __asm__("" : "+x"(a)); }
-TARN_VU_INLINE_STEP void opaque(f4& a, f4& b) { __asm__("" : "+x"(a), "+x"(b)); }
-TARN_VU_INLINE_STEP void opaque(f4& a, f4& b, f4& c) { __asm__("" : "+x"(a), "+x"(b), "+x"(c)); }
-TARN_VU_INLINE_STEP void opaque(f4& a, f4& b, f4& c, f4& d) {
-    __asm__("" : "+x"(a), "+x"(b), "+x"(c), "+x"(d));
-}
-TARN_VU_INLINE_STEP void opaque(float& a, float& b) { __asm__("" : "+x"(a), "+x"(b)); }
-TARN_VU_INLINE_STEP void opaque(float& a) { __asm__("" : "+x"(a)); }
-
-TARN_VU_INLINE_STEP f4 add(f4 a, f4 b) {
-    opaque(a, b);
-    f4 r = _mm_add_ps(a, b);
-    opaque(r);
-    return r;
-}
-TARN_VU_INLINE_STEP f4 sub(f4 a, f4 b) {
-    opaque(a, b);
-    f4 r = _mm_sub_ps(a, b);
-    opaque(r);
-    return r;
-}
-TARN_VU_INLINE_STEP f4 mul(f4 a, f4 b) {
-    opaque(a, b);
-    f4 r = _mm_mul_ps(a, b);
-    opaque(r);
-    return r;
-}
-// a * b for operands that have passed through a barrier already (matrix
-// columns used more than once: a barrier on each use would copy them).
-TARN_VU_INLINE_STEP f4 product(f4 a, f4 b) {
-    f4 r = _mm_mul_ps(a, b);
-    opaque(r);
-    return r;
-}
-// Lane 0 of a + b; lanes 1..3 of a.
-TARN_VU_INLINE_STEP f4 addLow(f4 a, f4 b) {
-    opaque(a, b);
-    f4 r = _mm_add_ss(a, b);
-    opaque(r);
-    return r;
-}
-// Written out in both assembler dialects ({AT&T|Intel}), for -masm=intel.
-TARN_VU_INLINE_STEP f4 div(f4 a, f4 b) {
-    f4 r;
-#if defined(__AVX__)
-    __asm__("{vdivps %2, %1, %0|vdivps %0, %1, %2}" : "=x"(r) : "x"(a), "x"(b));
-#else
-    r = a;
-    __asm__("{divps %1, %0|divps %0, %1}" : "+x"(r) : "x"(b));
-#endif
-    return r;
-}
-// The square root of lane 0 (correctly rounded: the float root of the
-// library's double root); lanes 1..3 of a.
-TARN_VU_INLINE_STEP f4 sqrtLow(f4 a) {
-    f4 r;
-#if defined(__AVX__)
-    __asm__("{vsqrtss %1, %1, %0|vsqrtss %0, %1, %1}" : "=x"(r) : "x"(a));
-#else
-    r = a;
-    __asm__("sqrtss %0, %0" : "+x"(r));
-#endif
-    return r;
-}
-
-// One float with one float: the scalar steps of the compound forms.
-TARN_VU_INLINE_STEP float addS(float a, float b) {
-    opaque(a, b);
-    float r = a + b;
-    opaque(r);
-    return r;
-}
-TARN_VU_INLINE_STEP float subS(float a, float b) {
-    opaque(a, b);
-    float r = a - b;
-    opaque(r);
-    return r;
-}
-TARN_VU_INLINE_STEP float mulS(float a, float b) {
-    opaque(a, b);
-    float r = a * b;
-    opaque(r);
-    return r;
-}
-TARN_VU_INLINE_STEP float divS(float a, float b) {
-    float r;
-#if defined(__AVX__)
-    __asm__("{vdivss %2, %1, %0|vdivss %0, %1, %2}" : "=x"(r) : "x"(a), "x"(b));
-#else
-    r = a;
-    __asm__("{divss %1, %0|divss %0, %1}" : "+x"(r) : "x"(b));
-#endif
-    return r;
-}
-
-template <int k>
-TARN_VU_INLINE_STEP f4 splat(f4 a) {
-    return _mm_shuffle_ps(a, a, _MM_SHUFFLE(k, k, k, k));
-}
-// The sign bit of every lane, made from integers (a -0.0f constant could lose
-// its sign under -fno-signed-zeros).
-TARN_VU_INLINE_STEP f4 negate(f4 a) {
-    f4 sign = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
-    opaque(a, sign);
-    f4 r = _mm_xor_ps(a, sign);
-    opaque(r);
-    return r;
-}
-
-// Lane 3 of a vec3 is a copy of z: it is computed along and dropped.
-TARN_VU_INLINE_STEP f4 load(vec3 const& v) { return _mm_setr_ps(v.x, v.y, v.z, v.z); }
-TARN_VU_INLINE_STEP f4 load(vec4 const& v) { return _mm_loadu_ps(&v.x); }
-template <class V>
-V as(f4 r);
-template <>
-TARN_VU_INLINE_STEP vec3 as<vec3>(f4 r) {
-    float t[4];
-    _mm_storeu_ps(t, r);
-    return vec3(t[0], t[1], t[2]);
-}
-template <>
-TARN_VU_INLINE_STEP vec4 as<vec4>(f4 r) {
-    float t[4];
-    _mm_storeu_ps(t, r);
-    return vec4(t[0], t[1], t[2], t[3]);
-}
-
-// (a.x b.x + a.y b.y) + a.z b.z [+ a.w b.w], in lane 0.
-TARN_VU_INLINE_STEP f4 dot3(f4 a, f4 b) {
-    f4 const p = mul(a, b);
-    return addLow(addLow(p, splat<1>(p)), splat<2>(p));
-}
-TARN_VU_INLINE_STEP f4 dot4(f4 a, f4 b) {
-    f4 const p = mul(a, b);
-    return addLow(addLow(addLow(p, splat<1>(p)), splat<2>(p)), splat<3>(p));
-}
-// (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x).
-TARN_VU_INLINE_STEP f4 cross(f4 a, f4 b) {
-    f4 const ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
-    f4 const byzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
-    f4 const t = sub(mul(a, byzx), mul(ayzx, b));
-    return _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 0, 2, 1));
-}
-
-// Column-major arrays: one column of A * B, ((a0 b0 + a1 b1) + a2 b2) + a3 b3
-// with bk every lane k of the column b of B. The columns of A have passed
-// through a barrier already, b has not.
-TARN_VU_INLINE_STEP f4 column4(f4 a0, f4 a1, f4 a2, f4 a3, f4 b) {
-    opaque(b);
-    f4 const p0 = product(a0, splat<0>(b));
-    f4 const p1 = product(a1, splat<1>(b));
-    f4 const p2 = product(a2, splat<2>(b));
-    f4 const p3 = product(a3, splat<3>(b));
-    return add(add(add(p0, p1), p2), p3);
-}
-TARN_VU_INLINE_STEP f4 column3(f4 a0, f4 a1, f4 a2, f4 b0, f4 b1, f4 b2) {
-    opaque(b0, b1, b2);
-    f4 const p0 = product(a0, b0);
-    f4 const p1 = product(a1, b1);
-    f4 const p2 = product(a2, b2);
-    return add(add(p0, p1), p2);
-}
-// The three flat triples of a 3x3 array, lane 3 unused; reads nine floats.
-TARN_VU_INLINE_STEP void load3x3(float const* A, f4& a0, f4& a1, f4& a2) {
-    a0 = _mm_loadu_ps(A);
-    a1 = _mm_loadu_ps(A + 3);
-    f4 const t = _mm_loadu_ps(A + 5);
-    a2 = _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 2, 1));
-}
-
-// The sum of four products that are barrier outputs already: each partial
-// sum is rounded on its own and passes through a barrier, so the order
-// ((p0 + p1) + p2) + p3 stands. (Barriers on the operands would add nothing:
-// no two of them are known to be equal, and each copy costs an instruction.)
-TARN_VU_INLINE_STEP f4 sum4(f4 p0, f4 p1, f4 p2, f4 p3) {
-    f4 r = _mm_add_ps(p0, p1);
-    opaque(r);
-    r = _mm_add_ps(r, p2);
-    opaque(r);
-    r = _mm_add_ps(r, p3);
-    opaque(r);
-    return r;
-}
-// Lane k in every lane, without the copy the two-operand shufps needs before
-// AVX.
-template <int k>
-TARN_VU_INLINE_STEP f4 broadcastLane(f4 a) {
-#if defined(__AVX__)
-    return _mm_shuffle_ps(a, a, _MM_SHUFFLE(k, k, k, k));
-#else
-    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(a), _MM_SHUFFLE(k, k, k, k)));
-#endif
-}
-// The four columns of a flat array M in the kernels' column-major view: the
-// flat columns in column-major mode, the transposed rows in row-major mode.
-// The transpose is out of the straight line of the column-major path.
-TARN_VU_INLINE_STEP void loadColumns4(float const* M, f4& c0, f4& c1, f4& c2, f4& c3) {
-    c0 = _mm_loadu_ps(M);
-    c1 = _mm_loadu_ps(M + 4);
-    c2 = _mm_loadu_ps(M + 8);
-    c3 = _mm_loadu_ps(M + 12);
-    if (__builtin_expect(!storageColumnMajor, 0)) _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-}
-
-#if defined(__AVX__)
-// a * (the four floats at p), the load folded into the multiplication. The
-// instruction is the asm statement itself, so neither operand nor the result
-// is anything the compiler can see into.
-// (The operand's type says 4-byte alignment: p need not be 16-byte aligned,
-// and the compiler must not take it to be.)
-typedef float f4Unaligned __attribute__((vector_size(16), may_alias, aligned(4)));
-TARN_VU_INLINE_STEP f4 productFrom(f4 a, float const* p) {
-    f4 r;
-    __asm__("{vmulps %2, %1, %0|vmulps %0, %1, %2}"
-            : "=x"(r)
-            : "x"(a), "m"(*reinterpret_cast<f4Unaligned const*>(p)));
-    return r;
-}
-#else
-// The same before AVX, where an operand read from memory must be 16-byte
-// aligned: p must be.
-TARN_VU_INLINE_STEP f4 productFromAligned(f4 a, float const* p) {
-    f4 r = a;
-    __asm__("{mulps %1, %0|mulps %0, %1}" : "+x"(r) : "m"(*reinterpret_cast<f4 const*>(p)));
-    return r;
-}
-#endif
-
-// In row-major mode the kernels' column-major matrix is the transpose of the
-// flat array (products of two matrices swap their operands instead).
-TARN_VU_INLINE_STEP vec4 mulVec4(float const* M, vec4 const& v) {
-    f4 p0, p1, p2, p3;
-#if defined(__AVX__)
-    // Column-major: each column read by its multiplication. (v is loaded
-    // once and splatted: a broadcast load per component measured slower, the
-    // loads being the scarcer resource here.)
-    if (__builtin_expect(storageColumnMajor, 1)) {
-        f4 b = load(v);
-        opaque(b);
-        p0 = productFrom(broadcastLane<0>(b), M);
-        p1 = productFrom(broadcastLane<1>(b), M + 4);
-        p2 = productFrom(broadcastLane<2>(b), M + 8);
-        p3 = productFrom(broadcastLane<3>(b), M + 12);
-        return as<vec4>(sum4(p0, p1, p2, p3));
-    }
-#else
-    // Column-major with M 16-byte aligned (the compiler often knows, and then
-    // the test costs nothing): each column read by its multiplication, v
-    // loaded once and splatted.
-    if (__builtin_expect(storageColumnMajor, 1) && (reinterpret_cast<unsigned long>(M) & 15) == 0) {
-        f4 b = load(v);
-        opaque(b);
-        p0 = productFromAligned(broadcastLane<0>(b), M);
-        p1 = productFromAligned(broadcastLane<1>(b), M + 4);
-        p2 = productFromAligned(broadcastLane<2>(b), M + 8);
-        p3 = productFromAligned(broadcastLane<3>(b), M + 12);
-        return as<vec4>(sum4(p0, p1, p2, p3));
-    }
-#endif
-    f4 c0, c1, c2, c3;
-    loadColumns4(M, c0, c1, c2, c3);
-    f4 b = load(v);
-    opaque(c0, c1, c2, c3);
-    opaque(b);
-    p0 = product(c0, broadcastLane<0>(b));
-    p1 = product(c1, broadcastLane<1>(b));
-    p2 = product(c2, broadcastLane<2>(b));
-    p3 = product(c3, broadcastLane<3>(b));
-    return as<vec4>(sum4(p0, p1, p2, p3));
-}
-#if defined(__AVX__)
-// mat4 * mat4, for callers compiled for AVX only: two columns of A * B at
-// once, j and j + 1 in the two halves of a 256-bit register, the same
-// products and sums lane by lane as column4. (An SSE2 body is slower than
-// the call, where the library runs its AVX2 path on any machine that has it.)
-TARN_VU_INLINE_STEP __m256 columnPair4(__m256 a0, __m256 a1, __m256 a2, __m256 a3, __m256 b) {
-    __asm__("" : "+x"(b));
-    __m256 p0 = _mm256_mul_ps(a0, _mm256_permute_ps(b, 0x00));
-    __m256 p1 = _mm256_mul_ps(a1, _mm256_permute_ps(b, 0x55));
-    __m256 p2 = _mm256_mul_ps(a2, _mm256_permute_ps(b, 0xaa));
-    __m256 p3 = _mm256_mul_ps(a3, _mm256_permute_ps(b, 0xff));
-    __asm__("" : "+x"(p0), "+x"(p1), "+x"(p2), "+x"(p3));
-    __m256 r = _mm256_add_ps(p0, p1);
-    __asm__("" : "+x"(r));
-    r = _mm256_add_ps(r, p2);
-    __asm__("" : "+x"(r));
-    r = _mm256_add_ps(r, p3);
-    __asm__("" : "+x"(r));
-    return r;
-}
-// a in both halves.
-TARN_VU_INLINE_STEP __m256 both(f4 a) { return _mm256_insertf128_ps(_mm256_castps128_ps256(a), a, 1); }
-TARN_VU_INLINE_STEP mat4 mul4From(float const* A, float const* B) {
-    // Each column of A in both halves.
-    __m256 a0 = both(_mm_loadu_ps(A)), a1 = both(_mm_loadu_ps(A + 4));
-    __m256 a2 = both(_mm_loadu_ps(A + 8)), a3 = both(_mm_loadu_ps(A + 12));
-    __asm__("" : "+x"(a0), "+x"(a1), "+x"(a2), "+x"(a3));
-    __m256 const r01 = columnPair4(a0, a1, a2, a3, _mm256_loadu_ps(B));
-    __m256 const r23 = columnPair4(a0, a1, a2, a3, _mm256_loadu_ps(B + 8));
-    mat4 r;
-    _mm256_storeu_ps(r.data, r01);
-    _mm256_storeu_ps(r.data + 8, r23);
-    return r;
-}
-// A branch on the mode, each side with its own copy of the product: the
-// column-major side runs straight through, where choosing the two pointers
-// by conditional moves costs four instructions on every call.
-TARN_VU_INLINE_STEP mat4 mul4(mat4 const& a, mat4 const& b) {
-    if (__builtin_expect(storageColumnMajor, 1)) return mul4From(a.data, b.data);
-    return mul4From(b.data, a.data);
-}
-#endif
-TARN_VU_INLINE_STEP vec3 mulVec3(float const* M, vec3 const& v) {
-    f4 c0, c1, c2;
-    load3x3(M, c0, c1, c2);
-    if (!storageColumnMajor) {
-        f4 c3 = _mm_setzero_ps();
-        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-    }
-    opaque(c0, c1, c2);
-    return as<vec3>(column3(c0, c1, c2, _mm_set1_ps(v.x), _mm_set1_ps(v.y), _mm_set1_ps(v.z)));
-}
-TARN_VU_INLINE_STEP mat3 mul3(mat3 const& a, mat3 const& b) {
-    bool const columnMajor = storageColumnMajor;
-    float const* A = columnMajor ? a.data : b.data;
-    float const* B = columnMajor ? b.data : a.data;
-    f4 a0, a1, a2;
-    load3x3(A, a0, a1, a2);
-    opaque(a0, a1, a2);
-    f4 const r0 = column3(a0, a1, a2, _mm_set1_ps(B[0]), _mm_set1_ps(B[1]), _mm_set1_ps(B[2]));
-    f4 const r1 = column3(a0, a1, a2, _mm_set1_ps(B[3]), _mm_set1_ps(B[4]), _mm_set1_ps(B[5]));
-    f4 const r2 = column3(a0, a1, a2, _mm_set1_ps(B[6]), _mm_set1_ps(B[7]), _mm_set1_ps(B[8]));
-    // Nine floats written, the overlapping stores in order.
-    mat3 r;
-    _mm_storeu_ps(r.data, r0);
-    _mm_storeu_ps(r.data + 3, r1);
-    _mm_storel_pi(reinterpret_cast<__m64*>(r.data + 6), r2);
-    _mm_store_ss(r.data + 8, _mm_movehl_ps(r2, r2));
-    return r;
-}
-
-}  // inline namespace avx or sse2
-}  // namespace inl
-}  // namespace detail
-
-#if defined(__clang__)
-#pragma clang diagnostic push
-// In C++ the attribute alone gives the "extern inline" meaning wanted here.
-#pragma clang diagnostic ignored "-Wgnu-inline-cpp-without-extern"
-#endif
-
-// Vector with vector, and with a scalar, component-wise.
-#define TARN_VU_INLINE_VECTOR_OPS(V)                                                        \
-    TARN_VU_INLINE_FORM V V::operator+(V const& o) const {                                  \
-        return detail::inl::as<V>(detail::inl::add(detail::inl::load(*this), detail::inl::load(o))); \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V V::operator-(V const& o) const {                                  \
-        return detail::inl::as<V>(detail::inl::sub(detail::inl::load(*this), detail::inl::load(o))); \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V V::operator*(V const& o) const {                                  \
-        return detail::inl::as<V>(detail::inl::mul(detail::inl::load(*this), detail::inl::load(o))); \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V V::operator+(float const& s) const {                              \
-        return detail::inl::as<V>(detail::inl::add(detail::inl::load(*this), _mm_set1_ps(s))); \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V V::operator-(float const& s) const {                              \
-        return detail::inl::as<V>(detail::inl::sub(detail::inl::load(*this), _mm_set1_ps(s))); \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V V::operator*(float const& s) const {                              \
-        return detail::inl::as<V>(detail::inl::mul(detail::inl::load(*this), _mm_set1_ps(s))); \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V V::operator/(float const& s) const {                              \
-        return detail::inl::as<V>(detail::inl::div(detail::inl::load(*this), _mm_set1_ps(s))); \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V& V::operator+=(V const& o) {                                      \
-        return *this = detail::inl::as<V>(detail::inl::add(detail::inl::load(*this), detail::inl::load(o))); \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V& V::operator-=(V const& o) {                                      \
-        return *this = detail::inl::as<V>(detail::inl::sub(detail::inl::load(*this), detail::inl::load(o))); \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V& V::operator*=(V const& o) {                                      \
-        return *this = detail::inl::as<V>(detail::inl::mul(detail::inl::load(*this), detail::inl::load(o))); \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V V::operator-() const {                                            \
-        return detail::inl::as<V>(detail::inl::negate(detail::inl::load(*this)));           \
-    }                                                                                       \
-    TARN_VU_INLINE_FORM V operator*(float const& s, V const& v) {                           \
-        return detail::inl::as<V>(detail::inl::mul(detail::inl::load(v), _mm_set1_ps(s))); \
-    }
-
-TARN_VU_INLINE_VECTOR_OPS(vec3)
-TARN_VU_INLINE_VECTOR_OPS(vec4)
-#undef TARN_VU_INLINE_VECTOR_OPS
-
-// With a scalar in place: component by component, the scalar read anew each
-// time (it may be one of the components).
-TARN_VU_INLINE_FORM vec3& vec3::operator+=(float const& s) {
-    x = detail::inl::addS(x, s);
-    y = detail::inl::addS(y, s);
-    z = detail::inl::addS(z, s);
-    return *this;
-}
-TARN_VU_INLINE_FORM vec3& vec3::operator-=(float const& s) {
-    x = detail::inl::subS(x, s);
-    y = detail::inl::subS(y, s);
-    z = detail::inl::subS(z, s);
-    return *this;
-}
-TARN_VU_INLINE_FORM vec3& vec3::operator*=(float const& s) {
-    x = detail::inl::mulS(x, s);
-    y = detail::inl::mulS(y, s);
-    z = detail::inl::mulS(z, s);
-    return *this;
-}
-TARN_VU_INLINE_FORM vec3& vec3::operator/=(float const& s) {
-    x = detail::inl::divS(x, s);
-    y = detail::inl::divS(y, s);
-    z = detail::inl::divS(z, s);
-    return *this;
-}
-TARN_VU_INLINE_FORM vec4& vec4::operator+=(float const& s) {
-    x = detail::inl::addS(x, s);
-    y = detail::inl::addS(y, s);
-    z = detail::inl::addS(z, s);
-    w = detail::inl::addS(w, s);
-    return *this;
-}
-TARN_VU_INLINE_FORM vec4& vec4::operator-=(float const& s) {
-    x = detail::inl::subS(x, s);
-    y = detail::inl::subS(y, s);
-    z = detail::inl::subS(z, s);
-    w = detail::inl::subS(w, s);
-    return *this;
-}
-TARN_VU_INLINE_FORM vec4& vec4::operator*=(float const& s) {
-    x = detail::inl::mulS(x, s);
-    y = detail::inl::mulS(y, s);
-    z = detail::inl::mulS(z, s);
-    w = detail::inl::mulS(w, s);
-    return *this;
-}
-TARN_VU_INLINE_FORM vec4& vec4::operator/=(float const& s) {
-    x = detail::inl::divS(x, s);
-    y = detail::inl::divS(y, s);
-    z = detail::inl::divS(z, s);
-    w = detail::inl::divS(w, s);
-    return *this;
-}
-
-TARN_VU_INLINE_FORM float dot(vec3 a, vec3 b) {
-    return _mm_cvtss_f32(detail::inl::dot3(detail::inl::load(a), detail::inl::load(b)));
-}
-TARN_VU_INLINE_FORM float dot(vec4 a, vec4 b) {
-    return _mm_cvtss_f32(detail::inl::dot4(detail::inl::load(a), detail::inl::load(b)));
-}
-TARN_VU_INLINE_FORM vec3 cross(vec3 a, vec3 b) {
-    return detail::inl::as<vec3>(detail::inl::cross(detail::inl::load(a), detail::inl::load(b)));
-}
-TARN_VU_INLINE_FORM float norm(vec3 v) {
-    detail::inl::f4 const p = detail::inl::load(v);
-    return _mm_cvtss_f32(detail::inl::sqrtLow(detail::inl::dot3(p, p)));
-}
-TARN_VU_INLINE_FORM float norm(vec4 v) {
-    detail::inl::f4 const p = detail::inl::load(v);
-    return _mm_cvtss_f32(detail::inl::sqrtLow(detail::inl::dot4(p, p)));
-}
-TARN_VU_INLINE_FORM vec3 normalize(vec3 v) {
-    detail::inl::f4 const p = detail::inl::load(v);
-    detail::inl::f4 const n = detail::inl::sqrtLow(detail::inl::dot3(p, p));
-    return detail::inl::as<vec3>(detail::inl::div(p, detail::inl::splat<0>(n)));
-}
-TARN_VU_INLINE_FORM vec4 normalize(vec4 v) {
-    detail::inl::f4 const p = detail::inl::load(v);
-    detail::inl::f4 const n = detail::inl::sqrtLow(detail::inl::dot4(p, p));
-    return detail::inl::as<vec4>(detail::inl::div(p, detail::inl::splat<0>(n)));
-}
-
-TARN_VU_INLINE_FORM vec4 mat4::operator*(vec4 const& v) const { return detail::inl::mulVec4(data, v); }
-#if defined(__AVX__)
-TARN_VU_INLINE_FORM mat4 mat4::operator*(mat4 const& o) const { return detail::inl::mul4(*this, o); }
-#endif
-TARN_VU_INLINE_FORM vec3 mat3::operator*(vec3 const& v) const { return detail::inl::mulVec3(data, v); }
-TARN_VU_INLINE_FORM mat3 mat3::operator*(mat3 const& o) const { return detail::inl::mul3(*this, o); }
-
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
-#undef TARN_VU_INLINE_FORM
-#undef TARN_VU_INLINE_STEP
-#endif  // TARN_VECTOR_UTILS_INLINE_FORMS
-
-
 }  // namespace tarn
+
+// The bodies of the element accessors, and of the inline forms when they are
+// on (tarn_vector_utils/detail/inline_forms.h, which alone brings in the SSE
+// and AVX intrinsics).
+#include "tarn_vector_utils/detail/element_access.h"
+#if defined(TARN_VECTOR_UTILS_INLINE_FORMS)
+#include "tarn_vector_utils/detail/inline_forms.h"
+#endif
 
 // The primary template comes from <typeindex>: the standard declares it there
 // as in <functional>, and <typeindex> costs a small fraction of <functional>

@@ -314,12 +314,15 @@ constexpr double kOctantS[4] = {1.0, -1.0, -1.0, 1.0};
 // place of the double (R >= 2^-30 here, a normal float); the rounding test
 // allows 16.
 // B = 0 and z < 2^-30: atan z = z (1 - z^2/3 + ...) differs from z by less
-// than 2^-61 relative, while the exact y/x (y, x floats) is either a float
-// midpoint itself or at least 2^-49 relative away from one (y - m x is a
-// nonzero multiple of the last bit of a 48-bit product), so rounding z to
-// float is correct, except when z is exactly a midpoint between subnormals
-// (z 2^150 an odd integer, z < 2^-126): then atan z lies just below it and
-// rounds towards zero.
+// than 2^-61 relative, and z from the exact y/x (y, x floats) by at most
+// 2^-53, while y/x is either a float midpoint m itself or at least 2^-49
+// relative away from one (y - m x is a nonzero multiple of the last bit of y
+// or of m x, a product of 25 and 24 bits), so rounding z to float is
+// correct, except when y/x is exactly a midpoint. That happens only between
+// subnormals (z 2^150 an odd integer, z < 2^-126; a midpoint of normal floats
+// has 25 significant bits, and m x, with an odd significand of at least 25
+// bits, cannot be the float y): z is then that midpoint exactly, atan z lies
+// just below it and rounds towards zero.
 float atan2(float yf, float xf) {
     std::uint32_t const iy = bitsOf(yf), ix = bitsOf(xf);
     std::uint32_t const ay = iy & 0x7fffffffu, ax = ix & 0x7fffffffu;

@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: MIT
 // Public sine and cosine (tarn::cr), scalar and array forms. The scalar forms
-// are trig.cpp's crSinCos, the library's own code whatever
+// are trig.cpp's crSin, crCos and crSinCos, the library's own code whatever
 // TARN_VECTOR_UTILS_SYSTEM_LIBM says (that option only changes what the
 // builders call). The array forms run an instruction-set twin chosen once
-// per call (isa.h) that repeats the scalar fast path in double lanes and
+// per call (isa.h) that repeats a scalar fast path in double lanes and
 // hands every lane it cannot decide to the scalar function, so each element
 // gets the scalar form's bits.
 //
-// Why a lane that passes is right: the twins perform trig.cpp's fast-path
-// operations on the same doubles in the same order (IEEE +, -, * are exactly
-// rounded in any vector lane; no fused multiply-add), so each lane holds
-// trig.cpp's double, within 12 units in its last place of sin x or cos x (the
-// bound proved there for 2^-12 <= |x| < 2^21, |phi| >= 2^-16). The rounding
-// test, also trig.cpp's, lets the lane round that double to float only when
-// no float midpoint lies within 32 units of it, so the float is the correctly
-// rounded one. Every other lane (|phi| < 2^-16, a failed test, |x| >= 2^21,
-// inf, NaN) is computed by the scalar function itself; below 2^-12 the
-// results are x and 1, as the scalar function returns.
+// Why a lane that passes is right: the twins perform the operations of one
+// of trig.cpp's fast paths on the same doubles in the same order (IEEE +, -,
+// * are exactly rounded in any vector lane; no fused multiply-add), so each
+// lane holds that path's double, within its error bound of sin x or cos x:
+// the pair's path in steps of pi/32 (sinCosOfPhase: 17 units in the last
+// place for 2^-12 <= |x| < 2^21, |phi| >= 2^-16, rounding test of 32 units;
+// the SSE2 and NEON twins), or the path in steps of pi/64 (crSin, crCos,
+// crSinCos: under 780 units, test of 2048; the AVX2 twin, see
+// cr_sincos_avx2.h). The
+// rounding test lets the lane round that double to float only when no float
+// midpoint lies within the bound of it, so the float is the correctly
+// rounded one, the scalar function's. Every other lane (a failed test, |phi|
+// < 2^-16 on the pi/32 path, |x| >= 2^21, inf, NaN) is computed by the scalar
+// function itself; below 2^-12 the results are x and 1, as the scalar
+// function returns.
 #include "tarn_vector_utils.h"
 
 #include "isa.h"
@@ -37,16 +42,8 @@
 namespace tarn {
 namespace cr {
 
-float sin(float x) {
-    float s, c;
-    detail::crSinCos(x, &s, &c);
-    return s;
-}
-float cos(float x) {
-    float s, c;
-    detail::crSinCos(x, &s, &c);
-    return c;
-}
+float sin(float x) { return detail::crSin(x); }
+float cos(float x) { return detail::crCos(x); }
 void sinCos(float x, float* s, float* c) { detail::crSinCos(x, s, c); }
 
 namespace {
@@ -66,6 +63,7 @@ template <int W>
 void run(float const* in, float* s, float* c, std::size_t n) {
     switch (detail::activeIsa()) {
 #if defined(TARN_CR_SINCOS_X86)
+        case detail::Isa::avx512:  // the AVX2 twin: no 512-bit form of its own
         case detail::Isa::avx2:
             crsc::avx2::run<W>(in, s, c, n);
             return;

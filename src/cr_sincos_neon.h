@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // NEON twin (AArch64) of the array sine and cosine: two double lanes per
-// register, each doing the scalar fast path's operations of src/trig.cpp in
-// its order (separate multiplies and adds, never fmla), then the same
-// rounding test. Lanes the test cannot decide, and inputs outside the fast
+// register, each doing the operations of the pair's fast path in steps of
+// pi/32 of src/trig.cpp (sinCosOfPhase) in its order (separate multiplies and
+// adds, never fmla), then the same rounding test. Lanes the test cannot decide, and inputs outside the fast
 // path (|x| >= 2^21, inf, NaN), go to the scalar function; below 2^-12 the
 // results are x and 1, as there.
 #ifndef TARN_VECTOR_UTILS_CR_SINCOS_NEON_H

@@ -4,19 +4,46 @@
 //
 // The library picks the best twin the running CPU supports once, at start-up
 // (never one that fuses multiply-adds: that would change bits). The
-// environment variable TARN_VECTOR_UTILS_ISA=ref|sse2|avx2|neon asks for a
-// lower one; a request above what the build or the CPU offers falls back to
-// the best available. Every twin gives the reference's bits (NaN payloads
-// aside), so the choice changes speed only.
+// environment variable TARN_VECTOR_UTILS_ISA names a lower one (any name of
+// the list below); a request above what the build or the CPU offers falls
+// back to the best available. Every twin gives the reference's bits (NaN
+// payloads aside), so the choice changes speed only.
 #ifndef TARN_VECTOR_UTILS_ISA_H
 #define TARN_VECTOR_UTILS_ISA_H
 
 #include "tarn_vector_utils.h"
 
+// The instruction sets, one line each: X(name, family, cpu check). Everything
+// that enumerates them reads this list: the enum, the names, the availability
+// checks, the environment variable, the public query, the twin test, the twin
+// fuzzer, the test list and CI. Within a family the list runs from the lowest
+// to the best twin; a twin is available when the build compiles its family
+// and the check (run only then) holds.
+//   ref      the portable reference, always built
+//   sse2     x86-64 baseline (and 32-bit x86 with SSE2 arithmetic)
+//   avx2     x86 with AVX2 (no FMA is ever used)
+//   avx512   x86 with AVX-512F: its own batch kernels, AVX2's for the rest
+//   neon     AArch64 Advanced SIMD
+//   simd128  WebAssembly SIMD128, in builds that target it (-msimd128)
+#define TARN_VU_ISAS(X)                               \
+    X(ref, any, true)                                 \
+    X(sse2, x86, true)                                \
+    X(avx2, x86, TARN_VU_CPU_HAS("avx2"))             \
+    X(avx512, x86, TARN_VU_CPU_HAS("avx512f"))        \
+    X(neon, arm64, true)                              \
+    X(simd128, wasm, true)
+
 namespace tarn {
 namespace detail {
 
-enum class Isa : unsigned char { ref = 0, sse2 = 1, avx2 = 2, neon = 3 };
+#define TARN_VU_ISA_ENUM(name, family, check) name,
+enum class Isa : unsigned char { TARN_VU_ISAS(TARN_VU_ISA_ENUM) };
+#undef TARN_VU_ISA_ENUM
+
+#define TARN_VU_ISA_ENTRY(name, family, check) Isa::name,
+// Every instruction set, in the list's order.
+constexpr Isa kIsas[] = {TARN_VU_ISAS(TARN_VU_ISA_ENTRY)};
+#undef TARN_VU_ISA_ENTRY
 
 // The twin in use.
 TARN_VECTOR_UTILS_API Isa activeIsa();
@@ -25,7 +52,7 @@ TARN_VECTOR_UTILS_API bool isaAvailable(Isa isa);
 // Switches to isa if available and returns whether it did. For tests: not
 // synchronised, like the storage mode.
 TARN_VECTOR_UTILS_API bool setIsa(Isa isa);
-// "ref", "sse2", "avx2" or "neon".
+// The list's name: "ref", "sse2", ...
 TARN_VECTOR_UTILS_API char const* isaName(Isa isa);
 
 }  // namespace detail

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // AVX2 twins (256-bit registers, no FMA: fusing would change bits) of the
-// kernels that gain from them; the others are the SSE2 twins. Compiled into
-// every x86-64 build through target attributes and chosen at run time only
-// when the CPU supports AVX2 (isa.h). Each 128-bit half does exactly what the
+// kernels that gain from them; kernels_table.h names the SSE2 twins and
+// reference kernels it runs for the others. Compiled into every x86-64 build
+// through target attributes and chosen at run time only when the CPU
+// supports AVX2 (isa.h). Each 128-bit half does exactly what the
 // SSE2 code does, so the bits are the reference's.
 #ifndef TARN_VECTOR_UTILS_KERNELS_AVX2_H
 #define TARN_VECTOR_UTILS_KERNELS_AVX2_H
@@ -10,15 +11,14 @@
 #include <immintrin.h>
 
 #include "kernels_sse2.h"
-
-#define TARN_VU_AVX2 __attribute__((target("avx2")))
+#include "lanes_avx2.h"
 
 namespace tarn {
 namespace avx2 {
 
-// What this twin does not define is its base's: qualified lookup of avx2::fn
-// finds the base's fn only where this namespace declares none.
-using namespace sse2;
+#define TARN_VU_TARGET TARN_VU_AVX2
+#include "kernels_columns.inc"
+#undef TARN_VU_TARGET
 
 // The reference inverse, two rows of the result per 256-bit register, each
 // lane doing the SSE2 twin's operations. Minors (s0 s1 s2 s3 | c0 c1 c2 c3)
@@ -108,16 +108,11 @@ TARN_VU_AVX2 inline __m128 columnBroadcast(sse2::Regs4 const& A, float const* b)
                           _mm_broadcast_ss(b + 2), _mm_broadcast_ss(b + 3));
 }
 
-// Columns j and j + 1 of A * B from the columns of A (each in both halves)
-// and columns j and j + 1 of B, already in a register: a permute with a
-// memory operand would read B once per permute, and at 16 bytes past a cache
-// line half of those reads cross it.
-TARN_VU_AVX2 inline __m256 pairColumns4(__m256 a0, __m256 a1, __m256 a2, __m256 a3, __m256 b) {
-    __m256 r = _mm256_add_ps(_mm256_mul_ps(a0, _mm256_permute_ps(b, 0x00)),
-                             _mm256_mul_ps(a1, _mm256_permute_ps(b, 0x55)));
-    r = _mm256_add_ps(r, _mm256_mul_ps(a2, _mm256_permute_ps(b, 0xaa)));
-    return _mm256_add_ps(r, _mm256_mul_ps(a3, _mm256_permute_ps(b, 0xff)));
-}
+// Columns j and j + 1 of A * B come from columns4 (kernels_columns.inc) on
+// the columns of A (each in both halves) and columns j and j + 1 of B,
+// already in a register: a permute with a memory operand would read B once
+// per permute, and at 16 bytes past a cache line half of those reads cross
+// it.
 // 32 bytes at p in a register, the load not to be folded into its users.
 TARN_VU_AVX2 inline __m256 loadPair(float const* p) {
     __m256 v = _mm256_loadu_ps(p);
@@ -131,8 +126,8 @@ TARN_VU_AVX2 inline void product4To(float* d, float const* A, float const* B) {
     __m256 const a2 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A + 8));
     __m256 const a3 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A + 12));
     __m256 const b01 = loadPair(B), b23 = loadPair(B + 8);
-    __m256 const r01 = pairColumns4(a0, a1, a2, a3, b01);
-    __m256 const r23 = pairColumns4(a0, a1, a2, a3, b23);
+    __m256 const r01 = columns4(a0, a1, a2, a3, b01);
+    __m256 const r23 = columns4(a0, a1, a2, a3, b23);
     _mm256_storeu_ps(d, r01);
     _mm256_storeu_ps(d + 8, r23);
 }
@@ -149,8 +144,8 @@ TARN_VU_AVX2 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out
     // Four at a time, all read before any is written.
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        __m256 const r0 = pairColumns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i].x));
-        __m256 const r1 = pairColumns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i + 2].x));
+        __m256 const r0 = columns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i].x));
+        __m256 const r1 = columns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i + 2].x));
         _mm256_storeu_ps(&out[i].x, r0);
         _mm256_storeu_ps(&out[i + 2].x, r1);
     }
@@ -220,7 +215,7 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
     __m128 const n1 = _mm_sqrt_ps(
         _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
     __m128 const zAxis = _mm_div_ps(_mm_blend_ps(_mm_blend_ps(dx, dy, 0x2), dz, 0x4), n1);
-    __m128 const xAxis = normalizeWide(crossShallow(sse2::fromVec3(up), zAxis));
+    __m128 const xAxis = normalizeWide(crossShallow(sse2::Lanes::fromVec3(up), zAxis));
     __m128 const yAxis = crossShallow(zAxis, xAxis);
     // The columns of R: (x_k, y_k, z_k, 0).
     __m128 const zero = _mm_setzero_ps();
@@ -250,7 +245,7 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
     _mm_storeu_ps(r.data + 4, _mm_add_ps(R1, f));
     _mm_storeu_ps(r.data + 8, _mm_add_ps(R2, f));
     _mm_storeu_ps(r.data + 12,
-                  _mm_add_ps(sse2::combine3(R0, R1, R2, _mm_xor_ps(ex, neg), _mm_xor_ps(ey, neg),
+                  _mm_add_ps(sse2::columns3(R0, R1, R2, _mm_xor_ps(ex, neg), _mm_xor_ps(ey, neg),
                                             _mm_xor_ps(ez, neg)),
                              e3));
     return r;
@@ -260,22 +255,10 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
 //
 // The same operations as the reference's on every element that can change a
 // result bit; what is left out or moved is shown here.
-// - v = normalize(z x u). The squared length of z x u,
-//   ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when uz
-//   is finite (a square does not see the sign of a zero; the last term is +0
-//   and the sum is never -0), and it is NaN when ux or uy is not finite. Past
-//   the z test, uz is not finite with ux, uy finite only for |az| = inf: then
-//   u = (+-0, +-0, NaN), z x u = (NaN, NaN, +-0) and the length ux^2 + uy^2
-//   is 0, so v is NaN in every lane, as the reference's NaN length makes it.
-//   So the length is ux^2 + uy^2, with nothing to wait for but u.
-// - P = transpose(B) Rx has the columns u, c v + s w, (-s) v + c w and a
-//   column 3 that is +0 or NaN in lanes 0..2 (NaN where u, v or w is not
-//   finite) and 1 in lane 3; the terms 0 times u, v or w, and times 1, are
-//   left out. Element (i, j) of P B ends, in the reference, with the addition
-//   of P(i, 3) B(3, j): for j < 3 that is z_i = +0 or NaN, and it makes the
-//   element NaN where a left-out term would have, and turns -0 into +0, so
-//   the left-out terms (which differ from the kept ones only by the sign of a
-//   zero) cannot change a bit.
+// - v's length and P's left-out terms: SSE2's length and zero-terms shortcuts
+//   (proved above sse2::arbRotate). P has the columns u, c v + s w,
+//   (-s) v + c w and z (z_i +0 or NaN for i < 3, z_3 = 1); in the reference,
+//   element (i, j < 3) of P B ends with the addition of z_i.
 // - z_i is added second rather than last. A sum to which +0 is added is never
 //   -0 wherever the +0 goes (a left-to-right sum is -0 only when every term
 //   is), its value does not depend on where, and a NaN is a NaN anywhere, so
@@ -289,7 +272,7 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
 //   finite, so |w| < 8 and the sum cannot overflow; an inf or NaN term makes
 //   the sum inf or NaN): the same as ((0 u + 0 v) + 0 w) + 0.
 TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
-    if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
+    if (ref::alongZ(axis)) return axis.z > 0.0f ? ref::rotationZ(angle) : ref::rotationZ(-angle);
     float const* const p = &axis.x;
     __m128 const X = _mm_broadcast_ss(p), Y = _mm_broadcast_ss(p + 1), Z = _mm_broadcast_ss(p + 2);
     __m128 const n1 = _mm_sqrt_ps(
@@ -307,7 +290,7 @@ TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
     __m256 const n2 = _mm256_sqrt_ps(
         _mm256_add_ps(_mm256_broadcastss_ps(uu), _mm256_broadcastss_ps(_mm_movehdup_ps(uu))));
     __m256 const U = _mm256_set_m128(um, um);
-    // z x u in each half, as crossPs computes it: lane 3 is 0 0 - 0 0 = +0.
+    // z x u in each half, as sse2::crossLanes computes it: lane 3 is 0 0 - 0 0 = +0.
     __m256 const ez = _mm256_setr_ps(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
     __m256 const t = _mm256_sub_ps(_mm256_mul_ps(ez, _mm256_permute_ps(U, 0xc9)),
                                    _mm256_mul_ps(_mm256_permute_ps(ez, 0xc9), U));
@@ -356,7 +339,7 @@ TARN_VU_AVX2 inline __m256 pointPair(Wide4 const& w, __m256 p) {
 }
 // Points i and i + 1 in the two halves; exactly six floats read.
 TARN_VU_AVX2 inline __m256 loadPointPair(vec3 const* p) {
-    return _mm256_set_m128(sse2::load3(&p[1].x), sse2::load3(&p[0].x));
+    return _mm256_set_m128(sse2::Lanes::load3(&p[1].x), sse2::Lanes::load3(&p[0].x));
 }
 // Four at a time, all read before any is written; three floats read and
 // written per point.
@@ -366,10 +349,10 @@ TARN_VU_AVX2 inline void transformPoints(mat4 const& m, vec3 const* in, vec3* ou
     for (; i + 4 <= n; i += 4) {
         __m256 const r01 = pointPair(w, loadPointPair(in + i));
         __m256 const r23 = pointPair(w, loadPointPair(in + i + 2));
-        sse2::store3(&out[i].x, _mm256_castps256_ps128(r01));
-        sse2::store3(&out[i + 1].x, _mm256_extractf128_ps(r01, 1));
-        sse2::store3(&out[i + 2].x, _mm256_castps256_ps128(r23));
-        sse2::store3(&out[i + 3].x, _mm256_extractf128_ps(r23, 1));
+        sse2::Lanes::store3(&out[i].x, _mm256_castps256_ps128(r01));
+        sse2::Lanes::store3(&out[i + 1].x, _mm256_extractf128_ps(r01, 1));
+        sse2::Lanes::store3(&out[i + 2].x, _mm256_castps256_ps128(r23));
+        sse2::Lanes::store3(&out[i + 3].x, _mm256_extractf128_ps(r23, 1));
     }
     if (i < n) sse2::transformPoints(m, in + i, out + i, n - i);
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // NEON twins for AArch64 of the mat4 products and transformVec4s; every
-// other kernel is the reference's. Multiplications and additions are
-// separate instructions (never fmla: fusing would change bits; the library is
-// compiled with -ffp-contract=off so the compiler does not fuse them either).
+// other kernel is the reference's (kernels_table.h). Multiplications and
+// additions are separate instructions (never fmla: fusing would change bits;
+// the library is compiled with -ffp-contract=off so the compiler does not
+// fuse them either).
 #ifndef TARN_VECTOR_UTILS_KERNELS_NEON_H
 #define TARN_VECTOR_UTILS_KERNELS_NEON_H
 
@@ -11,13 +12,14 @@
 #include <cstddef>
 
 #include "kernels_ref.h"
+#include "lanes_neon.h"
 
 namespace tarn {
 namespace neon {
 
-// What this twin does not define is its base's: qualified lookup of neon::fn
-// finds the base's fn only where this namespace declares none.
-using namespace ref;
+#define TARN_VU_TARGET TARN_VU_NEON_TARGET
+#include "kernels_columns.inc"
+#undef TARN_VU_TARGET
 
 struct Cols4 {
     float32x4_t c0, c1, c2, c3;
@@ -25,12 +27,8 @@ struct Cols4 {
 inline Cols4 load4x4(float const* A) {
     return Cols4{vld1q_f32(A), vld1q_f32(A + 4), vld1q_f32(A + 8), vld1q_f32(A + 12)};
 }
-// ((a0 b0 + a1 b1) + a2 b2) + a3 b3, b's lanes broadcast.
-inline float32x4_t column4(Cols4 const& A, float32x4_t b) {
-    float32x4_t r = vaddq_f32(vmulq_laneq_f32(A.c0, b, 0), vmulq_laneq_f32(A.c1, b, 1));
-    r = vaddq_f32(r, vmulq_laneq_f32(A.c2, b, 2));
-    return vaddq_f32(r, vmulq_laneq_f32(A.c3, b, 3));
-}
+// Column j of A * B (columns4, kernels_columns.inc), given column j of B.
+inline float32x4_t column4(Cols4 const& A, float32x4_t b) { return columns4(A.c0, A.c1, A.c2, A.c3, b); }
 
 inline mat4 mul4(mat4 const& a, mat4 const& b) {
     Cols4 const A = load4x4(a.data);

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Quaternion kernels: the reference (the definitions the header writes down)
-// and, on x86, SSE2 twins (also taken by the AVX2 path) of the two operations
-// where four lanes pay: the product and the rotation of a vec3. Each twin runs the reference's
-// multiplications and additions lane by lane in the same order; a
-// subtraction a - b is formed as a + (-b), which IEEE 754 rounds to the same
-// bits (the sign of a zero result included), so only a NaN's payload may
-// differ.
+// and, on x86, SSE2 twins (also taken by the AVX2 path) of the operations
+// where lanes pay: the product, the rotation of a vec3 and slerp. Each twin
+// runs the reference's multiplications and additions lane by lane in the same
+// order; a subtraction a - b is formed as a + (-b), which IEEE 754 rounds to
+// the same bits (the sign of a zero result included), so only a NaN's payload
+// may differ.
 #ifndef TARN_VECTOR_UTILS_KERNELS_QUAT_H
 #define TARN_VECTOR_UTILS_KERNELS_QUAT_H
+
+#include <cmath>
 
 #include "kernels_ref.h"
 #include "tarn_vector_utils.h"
@@ -16,6 +18,8 @@
 // TARN_VU_X86 / TARN_VU_NEON say which twins exist.
 #if defined(TARN_VU_X86)
 #include <emmintrin.h>
+
+#include <cstring>
 #endif
 
 namespace tarn {
@@ -36,6 +40,126 @@ inline vec3 quatRotate(quat const& q, vec3 const& v) {
     return vec3((v.x + q.w * t.x) + c.x, (v.y + q.w * t.y) + c.y, (v.z + q.w * t.z) + c.z);
 }
 
+// The rotation matrix, placed for the mode: column-major data[4c + r] =
+// M(r, c) with the header's formulas. Row-major stores the transpose, which
+// is bit for bit the column-major matrix of (x, y, z, -w): the squares and
+// the products of x, y, z do not change, and each w term changes sign, so
+// that xy - wz becomes xy - (-wz) = xy + wz, and so on.
+inline mat4 quatToMat4(quat const& q, bool columnMajor) {
+    float const x = q.x, y = q.y, z = q.z, w = columnMajor ? q.w : -q.w;
+    float const x2 = x + x, y2 = y + y, z2 = z + z;
+    float const xx = x * x2, yy = y * y2, zz = z * z2;
+    float const xy = x * y2, xz = x * z2, yz = y * z2;
+    float const wx = w * x2, wy = w * y2, wz = w * z2;
+    mat4 m;
+    float* d = m.data;
+    d[0] = 1.0f - (yy + zz), d[1] = xy + wz, d[2] = xz - wy, d[3] = 0.0f;
+    d[4] = xy - wz, d[5] = 1.0f - (xx + zz), d[6] = yz + wx, d[7] = 0.0f;
+    d[8] = xz + wy, d[9] = yz - wx, d[10] = 1.0f - (xx + yy), d[11] = 0.0f;
+    d[12] = 0.0f, d[13] = 0.0f, d[14] = 0.0f, d[15] = 1.0f;
+    return m;
+}
+
+// slerp's weights, in double. With s = |a + b'|^2 and d = |a - b'|^2
+// (d <= s after the flip), v = d / s = tan^2(theta / 2), theta the angle
+// between a and b' as 4-vectors:
+//   atan(sqrt(v)) / sqrt(v) = P(v), so theta / 2 = sqrt(v) P(v), and
+//   sin(theta) = 2 sqrt(v) / (1 + v);   sin(2 x) / (2 x) = Q(x^2).
+// The weight of t is then sin(t theta) / sin(theta) = t P (1 + v) Q(t^2 v P^2):
+// the square roots cancel, so no square root and no angle is formed, and d
+// comes from the differences a - b', accurate for nearly equal ends. P is a
+// rational function, within 1.8e-12 (relative) of atan(sqrt(v)) / sqrt(v)
+// on [0, 1], taken as N(d, s) / M(d, s), numerator and denominator of degree
+// 4 in d and s, so that its division is also the only one v needs (both in
+// one step); Q is a polynomial of degree 6, within 3.3e-13 of its function
+// on [0, pi^2 / 16]. The coefficients are near-minimax fits, rounded to
+// double.
+namespace slerpd {
+
+constexpr double kN[5] = {1.0, 0x1.971e50df9b956p+0, 0x1.7caae7f4a38b0p-1, 0x1.9f5c740565d60p-4,
+                          0x1.ea269c36987cbp-10};
+constexpr double kM[5] = {1.0, 0x1.ec73a633d3167p+0, 0x1.2f48cdb5564d3p+0, 0x1.048b291b6f65dp-2,
+                          0x1.b84f424fc8fe3p-7};
+constexpr double kQ[7] = {1.0,
+                          -0x1.55555555549cbp-1,
+                          0x1.1111110fc0495p-3,
+                          -0x1.a01a0011bd436p-7,
+                          0x1.71dd8de2f9bb7p-11,
+                          -0x1.ae20c4df64cebp-16,
+                          0x1.54e75e0ac660ep-21};
+
+// c0 s^4 + c1 s^3 d + c2 s^2 d^2 + c3 s d^3 + c4 d^4 (c0 = 1) as
+//   (ss + c1 sd) ss + ((c2 ss + c3 sd) + c4 dd) dd,  ss = s s, sd = s d, dd = d d.
+inline double quartic(double const* c, double ss, double sd, double dd) {
+    return (ss + c[1] * sd) * ss + ((c[2] * ss + c[3] * sd) + c[4] * dd) * dd;
+}
+
+// Q(z) = q0 + q1 z + ... + q6 z^6 (q0 = 1) as
+//   e0 = 1 + q1 z, e1 = q2 + q3 z, e2 = q4 + q5 z;  z2 = z z, z4 = z2 z2;
+//   f0 = e0 + e1 z2, f1 = e2 + q6 z2;  Q = f0 + f1 z4.
+inline double sinRatio(double z) {
+    double const z2 = z * z, z4 = z2 * z2;
+    double const e0 = 1.0 + kQ[1] * z, e1 = kQ[2] + kQ[3] * z, e2 = kQ[4] + kQ[5] * z;
+    double const f0 = e0 + e1 * z2, f1 = e2 + kQ[6] * z2;
+    return f0 + f1 * z4;
+}
+
+}  // namespace slerpd
+
+// In order (the header's contract), in double from the widened components:
+// m2 = |a - b|^2 and p2 = |a + b|^2, each as (x^2 + y^2) + (z^2 + w^2);
+// b' = -b when m2 > p2 (the short way: dot(a, b) < 0, decided without a
+// float dot's rounding). t == 0 gives a and t == 1 gives b', exactly.
+// s = max(m2, p2), d = min(m2, p2), P = N / M and v = d / s, k = P (1 + v),
+// pp = P P, u = 1 - t, t' = -t if b is flipped, else t. For 0 < t < 1:
+//   wa = (u k) Q(((u u) v) pp),  wb = (t' k) Q(((t' t') v) pp);
+// otherwise (extrapolation, NaN) from the angle, with r = sqrt(v):
+//   theta = 2 (r P), sn = (r + r) / (1 + v), wa = cr::sin(float(u theta)) / sn,
+//   wb = cr::sin(float(t theta)) / sn, negated with t', or (u, t') when
+//   sn == 0. The result is float(wa a + wb b) per component.
+// The weights (wa, wb) of the steps above from m2, p2 and t (neither 0 nor
+// 1), the sign of b's flip in wb.
+struct SlerpWeights {
+    double wa, wb;
+};
+inline SlerpWeights slerpWeights(double m2, double p2, float t) {
+    bool const flip = m2 > p2;
+    double const s = flip ? m2 : p2, d = flip ? p2 : m2;
+    // The quartics' range: scaled by a power of two, exactly where it
+    // matters, when s is out of [2^-250, 2^255) (a and b near the ends of
+    // the float range).
+    double const g = s >= 0x1p255 ? 0x1p-256 : s < 0x1p-250 ? 0x1p256 : 1.0;
+    double const sg = s * g, dg = d * g;
+    double const ss = sg * sg, sd = sg * dg, dd = dg * dg;
+    double const P = slerpd::quartic(slerpd::kN, ss, sd, dd) / slerpd::quartic(slerpd::kM, ss, sd, dd);
+    double const v = d / s;
+    double const k = P * (1.0 + v), pp = P * P;
+    double const u = 1.0 - double(t), tb = flip ? -double(t) : double(t);
+    if (t > 0.0f && t < 1.0f)
+        return {(u * k) * slerpd::sinRatio(((u * u) * v) * pp), (tb * k) * slerpd::sinRatio(((tb * tb) * v) * pp)};
+    double const r = std::sqrt(v);
+    double const theta = 2.0 * (r * P);
+    double const sn = (r + r) / (1.0 + v);
+    if (sn == 0.0) return {u, tb};
+    double const wb = double(cr::sin(float(double(t) * theta))) / sn;
+    return {double(cr::sin(float(u * theta))) / sn, flip ? -wb : wb};
+}
+
+inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
+    float const tt = t;
+    double const ax = a.x, ay = a.y, az = a.z, aw = a.w;
+    double const bx = b.x, by = b.y, bz = b.z, bw = b.w;
+    double const mx = ax - bx, my = ay - by, mz = az - bz, mw = aw - bw;
+    double const px = ax + bx, py = ay + by, pz = az + bz, pw = aw + bw;
+    double const m2 = (mx * mx + my * my) + (mz * mz + mw * mw);
+    double const p2 = (px * px + py * py) + (pz * pz + pw * pw);
+    if (tt == 0.0f) return a;
+    if (tt == 1.0f) return m2 > p2 ? quat(-b.x, -b.y, -b.z, -b.w) : b;
+    SlerpWeights const w = slerpWeights(m2, p2, tt);
+    return quat(float(w.wa * ax + w.wb * bx), float(w.wa * ay + w.wb * by), float(w.wa * az + w.wb * bz),
+                float(w.wa * aw + w.wb * bw));
+}
+
 }  // namespace ref
 
 #if defined(TARN_VU_X86)
@@ -44,6 +168,20 @@ namespace sse2q {
 template <int X, int Y, int Z, int W>
 inline __m128 shuffle(__m128 a) {
     return _mm_shuffle_ps(a, a, _MM_SHUFFLE(W, Z, Y, X));
+}
+
+// Four floats in xmm0 (x, y) and xmm1 (z, w), as the x86-64 calling
+// convention returns a quat: written this way g++ and clang++ split the
+// register with one shuffle instead of a round trip through the stack.
+__attribute__((always_inline)) inline quat fromLanes(__m128 s) {
+    typedef float v2f __attribute__((vector_size(8)));
+    typedef float v4f __attribute__((vector_size(16)));
+    v4f const l = reinterpret_cast<v4f>(s);
+    v2f const lo = {l[0], l[1]}, hi = {l[2], l[3]};
+    quat q;
+    std::memcpy(&q.x, &lo, sizeof lo);
+    std::memcpy(&q.z, &hi, sizeof hi);
+    return q;
 }
 
 inline quat quatMul(quat const& q, quat const& r) {
@@ -58,10 +196,7 @@ inline quat quatMul(quat const& q, quat const& r) {
     __m128 const t2 = _mm_xor_ps(_mm_mul_ps(shuffle<0, 0, 0, 0>(a), shuffle<3, 2, 1, 0>(b)), flipYW);
     __m128 const t3 = _mm_xor_ps(_mm_mul_ps(shuffle<1, 1, 1, 1>(a), shuffle<2, 3, 0, 1>(b)), flipZW);
     __m128 const t4 = _mm_xor_ps(_mm_mul_ps(shuffle<2, 2, 2, 2>(a), shuffle<1, 0, 3, 2>(b)), flipXW);
-    __m128 const s = _mm_add_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4);
-    quat out;
-    _mm_storeu_ps(&out.x, s);
-    return out;
+    return fromLanes(_mm_add_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4));
 }
 
 // a x b lane by lane as cross3: (a.y b.z - a.z b.y, a.z b.x - a.x b.z,
@@ -83,21 +218,199 @@ inline vec3 quatRotate(quat const& q, vec3 const& v) {
     return vec3(out[0], out[1], out[2]);
 }
 
+
+// The reference's columns, three lanes each: S = U + (+-V) and then
+// K + (+-S) for the diagonal, where the other lanes of K are -0 (which
+// leaves every sum, a zero's sign included, as it is); lane 3 masked to +0.
+__attribute__((always_inline)) inline mat4 quatToMat4(quat const& q, bool columnMajor) {
+    __m128 const sign0 = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, int(0x80000000u)));
+    __m128 const sign1 = _mm_castsi128_ps(_mm_set_epi32(0, 0, int(0x80000000u), 0));
+    __m128 const sign2 = _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, 0));
+    __m128 const sign3 = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, 0, 0));
+    __m128 const keep = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    __m128 const q0 = _mm_loadu_ps(&q.x);
+    __m128 const rowMajor = _mm_castsi128_ps(_mm_set1_epi32(columnMajor ? 0 : -1));
+    __m128 const v = _mm_xor_ps(q0, _mm_and_ps(sign3, rowMajor));
+    __m128 const v2 = _mm_add_ps(v, v);
+    // Columns 0, 1, 2: (yy + zz, xy + wz, xz - wy), (xy - wz, xx + zz, yz + wx),
+    // (xz + wy, yz - wx, xx + yy).
+    __m128 const s0 = _mm_add_ps(_mm_mul_ps(shuffle<1, 0, 0, 3>(v), shuffle<1, 1, 2, 3>(v2)),
+                                 _mm_xor_ps(_mm_mul_ps(shuffle<2, 3, 3, 3>(v), shuffle<2, 2, 1, 3>(v2)), sign2));
+    __m128 const s1 = _mm_add_ps(_mm_mul_ps(shuffle<0, 0, 1, 3>(v), shuffle<1, 0, 2, 3>(v2)),
+                                 _mm_xor_ps(_mm_mul_ps(shuffle<3, 2, 3, 3>(v), shuffle<2, 2, 0, 3>(v2)), sign0));
+    __m128 const s2 = _mm_add_ps(_mm_mul_ps(shuffle<0, 1, 0, 3>(v), shuffle<2, 2, 0, 3>(v2)),
+                                 _mm_xor_ps(_mm_mul_ps(shuffle<3, 3, 1, 3>(v), shuffle<1, 0, 1, 3>(v2)), sign1));
+    mat4 m;
+    _mm_storeu_ps(m.data, _mm_and_ps(_mm_add_ps(_mm_set_ps(0.0f, -0.0f, -0.0f, 1.0f), _mm_xor_ps(s0, sign0)), keep));
+    _mm_storeu_ps(m.data + 4, _mm_and_ps(_mm_add_ps(_mm_set_ps(0.0f, -0.0f, 1.0f, -0.0f), _mm_xor_ps(s1, sign1)), keep));
+    _mm_storeu_ps(m.data + 8, _mm_and_ps(_mm_add_ps(_mm_set_ps(0.0f, 1.0f, -0.0f, -0.0f), _mm_xor_ps(s2, sign2)), keep));
+    _mm_storeu_ps(m.data + 12, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+    return m;
+}
+
+// slerp's constants as lane pairs: (N's, M's) coefficient k, and Q's,
+// the same in both lanes.
+namespace slerpc {
+using ref::slerpd::kM;
+using ref::slerpd::kN;
+using ref::slerpd::kQ;
+alignas(16) constexpr double kNM1[2] = {kN[1], kM[1]}, kNM2[2] = {kN[2], kM[2]};
+alignas(16) constexpr double kNM3[2] = {kN[3], kM[3]}, kNM4[2] = {kN[4], kM[4]};
+alignas(16) constexpr double kQ1[2] = {kQ[1], kQ[1]}, kQ2[2] = {kQ[2], kQ[2]}, kQ3[2] = {kQ[3], kQ[3]};
+alignas(16) constexpr double kQ4[2] = {kQ[4], kQ[4]}, kQ5[2] = {kQ[5], kQ[5]}, kQ6[2] = {kQ[6], kQ[6]};
+alignas(16) constexpr double kOne[2] = {1.0, 1.0}, kSignHi[2] = {0.0, -0.0};
+}  // namespace slerpc
+
+// From (m2, p2) on: the reference's operations in lane pairs, (N, M) and
+// then (P, v) from one division, (u, t') for the two weights. Returns
+// (wa, wb).
+__attribute__((always_inline)) inline __m128d slerpWeights(__m128d mp, double t) {
+    using namespace slerpc;
+    __m128d const pm = _mm_unpackhi_pd(mp, mp);
+    __m128d const flip = _mm_cmpgt_sd(mp, pm);  // lane 0: m2 > p2
+    __m128d const sx = _mm_max_sd(mp, pm), dx = _mm_min_sd(mp, pm);
+    __m128d const s = _mm_unpacklo_pd(sx, sx), d = _mm_unpacklo_pd(dx, dx);
+    __m128d const ss = _mm_mul_pd(s, s), sd = _mm_mul_pd(s, d), dd = _mm_mul_pd(d, d);
+    __m128d const hi = _mm_add_pd(ss, _mm_mul_pd(_mm_load_pd(kNM1), sd));
+    __m128d const lo = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_load_pd(kNM2), ss), _mm_mul_pd(_mm_load_pd(kNM3), sd)),
+                                  _mm_mul_pd(_mm_load_pd(kNM4), dd));
+    __m128d const nm = _mm_add_pd(_mm_mul_pd(hi, ss), _mm_mul_pd(lo, dd));                 // (N, M)
+    __m128d const pv = _mm_div_pd(_mm_unpacklo_pd(nm, d), _mm_unpackhi_pd(nm, s));  // (P, v)
+    __m128d const P = _mm_unpacklo_pd(pv, pv), v = _mm_unpackhi_pd(pv, pv);
+    __m128d const k = _mm_mul_pd(P, _mm_add_pd(_mm_load_pd(kOne), v)), pp = _mm_mul_pd(P, P);
+    __m128d const ut = _mm_xor_pd(_mm_set_pd(t, 1.0 - t), _mm_and_pd(_mm_unpacklo_pd(flip, flip), _mm_load_pd(kSignHi)));
+    __m128d const z = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(ut, ut), v), pp);
+    __m128d const z2 = _mm_mul_pd(z, z), z4 = _mm_mul_pd(z2, z2);
+    __m128d const e0 = _mm_add_pd(_mm_load_pd(kOne), _mm_mul_pd(_mm_load_pd(kQ1), z));
+    __m128d const e1 = _mm_add_pd(_mm_load_pd(kQ2), _mm_mul_pd(_mm_load_pd(kQ3), z));
+    __m128d const e2 = _mm_add_pd(_mm_load_pd(kQ4), _mm_mul_pd(_mm_load_pd(kQ5), z));
+    __m128d const f0 = _mm_add_pd(e0, _mm_mul_pd(e1, z2));
+    __m128d const f1 = _mm_add_pd(e2, _mm_mul_pd(_mm_load_pd(kQ6), z2));
+    return _mm_mul_pd(_mm_mul_pd(ut, k), _mm_add_pd(f0, _mm_mul_pd(f1, z4)));
+}
+
+// m2 and p2 below 2^255 and one of them at least 2^-250 (so no NaN): the
+// reference scales nothing.
+__attribute__((always_inline)) inline bool inRange(__m128d mp) {
+    double const m2 = _mm_cvtsd_f64(mp), p2 = _mm_cvtsd_f64(_mm_unpackhi_pd(mp, mp));
+    return (m2 < 0x1p255 && p2 < 0x1p255) && (m2 >= 0x1p-250 || p2 >= 0x1p-250);
+}
+
+// The fast path, 0 < t < 1 and inputs in range; the reference takes the rest.
+inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
+    float const tt = t;
+    if (!(tt > 0.0f && tt < 1.0f)) return ref::quatSlerp(a, b, t);
+    __m128 const fa = _mm_loadu_ps(&a.x), fb = _mm_loadu_ps(&b.x);
+    __m128d const a01 = _mm_cvtps_pd(fa), a23 = _mm_cvtps_pd(_mm_movehl_ps(fa, fa));
+    __m128d const b01 = _mm_cvtps_pd(fb), b23 = _mm_cvtps_pd(_mm_movehl_ps(fb, fb));
+    __m128d const m01 = _mm_sub_pd(a01, b01), m23 = _mm_sub_pd(a23, b23);
+    __m128d const p01 = _mm_add_pd(a01, b01), p23 = _mm_add_pd(a23, b23);
+    __m128d const sm01 = _mm_mul_pd(m01, m01), sm23 = _mm_mul_pd(m23, m23);
+    __m128d const sp01 = _mm_mul_pd(p01, p01), sp23 = _mm_mul_pd(p23, p23);
+    // (m2, p2) = ((mx^2, px^2) + (my^2, py^2)) + ((mz^2, pz^2) + (mw^2, pw^2)).
+    __m128d const mp = _mm_add_pd(_mm_add_pd(_mm_unpacklo_pd(sm01, sp01), _mm_unpackhi_pd(sm01, sp01)),
+                                  _mm_add_pd(_mm_unpacklo_pd(sm23, sp23), _mm_unpackhi_pd(sm23, sp23)));
+    if (!inRange(mp)) return ref::quatSlerp(a, b, t);
+    __m128d const w = slerpWeights(mp, double(tt));
+    __m128d const wa = _mm_unpacklo_pd(w, w), wb = _mm_unpackhi_pd(w, w);
+    __m128 const r01 = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(wa, a01), _mm_mul_pd(wb, b01)));
+    __m128 const r23 = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(wa, a23), _mm_mul_pd(wb, b23)));
+    return fromLanes(_mm_movelh_ps(r01, r23));
+}
 }  // namespace sse2q
-// The AVX2 path runs the same four-lane code.
+
+namespace avx2q {
+
+// The SSE2 twin's lanes, with q's components broadcast from memory.
+TARN_VU_AVX2 inline quat quatMul(quat const& q, quat const& r) {
+    __m128 const b = _mm_loadu_ps(&r.x);
+    __m128 const flipYW = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, int(0x80000000u), 0));
+    __m128 const flipZW = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), int(0x80000000u), 0, 0));
+    __m128 const flipXW = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, 0, int(0x80000000u)));
+    __m128 const t1 = _mm_mul_ps(_mm_broadcast_ss(&q.w), b);
+    __m128 const t2 = _mm_xor_ps(_mm_mul_ps(_mm_broadcast_ss(&q.x), _mm_permute_ps(b, _MM_SHUFFLE(0, 1, 2, 3))), flipYW);
+    __m128 const t3 = _mm_xor_ps(_mm_mul_ps(_mm_broadcast_ss(&q.y), _mm_permute_ps(b, _MM_SHUFFLE(1, 0, 3, 2))), flipZW);
+    __m128 const t4 = _mm_xor_ps(_mm_mul_ps(_mm_broadcast_ss(&q.z), _mm_permute_ps(b, _MM_SHUFFLE(2, 3, 0, 1))), flipXW);
+    return sse2q::fromLanes(_mm_add_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4));
+}
+
+// slerp with the four components of a and b in one 256-bit register each;
+// (m2, p2) summed as the reference does: ((x^2 + y^2) | (z^2 + w^2)) per
+// half, then the halves. The weights are the SSE2 twin's code, compiled
+// here with AVX encodings.
+TARN_VU_AVX2 inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
+    float const tt = t;
+    if (!(tt > 0.0f && tt < 1.0f)) return ref::quatSlerp(a, b, t);
+    __m256d const A = _mm256_cvtps_pd(_mm_loadu_ps(&a.x)), B = _mm256_cvtps_pd(_mm_loadu_ps(&b.x));
+    __m256d const m = _mm256_sub_pd(A, B), p = _mm256_add_pd(A, B);
+    __m256d const sm = _mm256_mul_pd(m, m), sp = _mm256_mul_pd(p, p);
+    // (mx^2 + my^2, px^2 + py^2 | mz^2 + mw^2, pz^2 + pw^2)
+    __m256d const h = _mm256_add_pd(_mm256_unpacklo_pd(sm, sp), _mm256_unpackhi_pd(sm, sp));
+    __m128d const mp = _mm_add_pd(_mm256_castpd256_pd128(h), _mm256_extractf128_pd(h, 1));
+    if (!sse2q::inRange(mp)) return ref::quatSlerp(a, b, t);
+    __m128d const w = sse2q::slerpWeights(mp, double(tt));
+    __m256d const wa = _mm256_broadcastsd_pd(w), wb = _mm256_broadcastsd_pd(_mm_unpackhi_pd(w, w));
+    return sse2q::fromLanes(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(wa, A), _mm256_mul_pd(wb, B))));
+}
+
+// The SSE2 twin's lanes, columns 0 and 1 side by side in one register.
+TARN_VU_AVX2 inline mat4 quatToMat4(quat const& q, bool columnMajor) {
+    alignas(32) static constexpr int kPerm[4][8] = {
+        {1, 0, 0, 3, 0, 0, 1, 3}, {1, 1, 2, 3, 1, 0, 2, 3},   // U: of v, of v2
+        {2, 3, 3, 3, 3, 2, 3, 3}, {2, 2, 1, 3, 2, 2, 0, 3}};  // V: of v, of v2
+    alignas(32) static constexpr unsigned kSign[3][8] = {
+        {0, 0, 0x80000000u, 0, 0x80000000u, 0, 0, 0},   // the V terms subtracted
+        {0x80000000u, 0, 0, 0, 0, 0x80000000u, 0, 0},   // the diagonal: 1 - sum
+        {0, 0, 0, 0xffffffffu, 0, 0, 0, 0xffffffffu}};  // lane 3 cleared (and-not)
+    alignas(32) static constexpr float kK[8] = {1.0f, -0.0f, -0.0f, 0.0f, -0.0f, 1.0f, -0.0f, 0.0f};
+    alignas(16) static constexpr unsigned kWSign[2][4] = {{0, 0, 0, 0x80000000u}, {0, 0, 0, 0}};
+    __m128 const v = _mm_xor_ps(_mm_loadu_ps(&q.x), _mm_load_ps(reinterpret_cast<float const*>(kWSign[columnMajor])));
+    __m256 const V = _mm256_insertf128_ps(_mm256_castps128_ps256(v), v, 1);
+    __m256 const V2 = _mm256_add_ps(V, V);
+    __m256i const* const P = reinterpret_cast<__m256i const*>(kPerm);
+    __m256 const* const S = reinterpret_cast<__m256 const*>(kSign);
+    __m256 const s01 = _mm256_add_ps(
+        _mm256_mul_ps(_mm256_permutevar_ps(V, _mm256_load_si256(P)), _mm256_permutevar_ps(V2, _mm256_load_si256(P + 1))),
+        _mm256_xor_ps(_mm256_mul_ps(_mm256_permutevar_ps(V, _mm256_load_si256(P + 2)),
+                                    _mm256_permutevar_ps(V2, _mm256_load_si256(P + 3))),
+                      _mm256_load_ps(reinterpret_cast<float const*>(S))));
+    __m256 const c01 = _mm256_andnot_ps(_mm256_load_ps(reinterpret_cast<float const*>(S + 2)),
+                                        _mm256_add_ps(_mm256_load_ps(kK), _mm256_xor_ps(s01, _mm256_load_ps(reinterpret_cast<float const*>(S + 1)))));
+    __m128 const v2 = _mm256_castps256_ps128(V2);
+    __m128 const s2 = _mm_add_ps(_mm_mul_ps(_mm_permute_ps(v, _MM_SHUFFLE(3, 0, 1, 0)), _mm_permute_ps(v2, _MM_SHUFFLE(3, 0, 2, 2))),
+                                 _mm_xor_ps(_mm_mul_ps(_mm_permute_ps(v, _MM_SHUFFLE(3, 1, 3, 3)), _mm_permute_ps(v2, _MM_SHUFFLE(3, 1, 0, 1))),
+                                            _mm_castsi128_ps(_mm_set_epi32(0, 0, int(0x80000000u), 0))));
+    __m128 const c2 = _mm_add_ps(_mm_set_ps(0.0f, 1.0f, -0.0f, -0.0f),
+                                 _mm_xor_ps(s2, _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, 0))));
+    mat4 m;
+    _mm256_storeu_ps(m.data, c01);
+    _mm_storeu_ps(m.data + 8, _mm_and_ps(c2, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1))));
+    _mm_storeu_ps(m.data + 12, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+    return m;
+}
+
+}  // namespace avx2q
+
+// The AVX2 path runs the same four-lane code, but for slerp.
 namespace sse2 {
 using sse2q::quatMul;
 using sse2q::quatRotate;
+using sse2q::quatSlerp;
+using sse2q::quatToMat4;
 }  // namespace sse2
 namespace avx2 {
-using sse2q::quatMul;
+using avx2q::quatMul;
 using sse2q::quatRotate;
+using avx2q::quatSlerp;
+using avx2q::quatToMat4;
 }  // namespace avx2
 #elif defined(TARN_VU_NEON)
 // No NEON twin: the reference.
 namespace neon {
 using ref::quatMul;
 using ref::quatRotate;
+using ref::quatSlerp;
+using ref::quatToMat4;
 }  // namespace neon
 #endif
 

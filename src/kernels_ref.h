@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lanes_ref.h"
 #include "tarn_vector_utils.h"
 #include "trig.h"
 
@@ -36,25 +37,172 @@ inline void sinCos(float angle, float& s, float& c) { detail::sinCos(angle, &s, 
 inline float cotHalfFovy(float fovy) { return detail::perspectiveF(fovy); }
 
 // ---------------------------------------------------------------------------
+// Vector arithmetic, lane by lane
+// ---------------------------------------------------------------------------
+
+// a op b in every lane, a's lane first. The compound forms (addTo, ...)
+// update v's lanes one after another, in the order x, y, z, w, and read the
+// other operand anew for each lane, through its reference: it may be v itself
+// or one of v's own lanes (v /= v.x divides x by itself first, then y and z
+// by the new x).
+
+inline vec2 add(vec2 a, vec2 b) { return vec2(a.x + b.x, a.y + b.y); }
+inline vec2 sub(vec2 a, vec2 b) { return vec2(a.x - b.x, a.y - b.y); }
+inline vec2 mul(vec2 a, vec2 b) { return vec2(a.x * b.x, a.y * b.y); }
+inline vec2 add(vec2 a, float s) { return vec2(a.x + s, a.y + s); }
+inline vec2 sub(vec2 a, float s) { return vec2(a.x - s, a.y - s); }
+inline vec2 mul(vec2 a, float s) { return vec2(a.x * s, a.y * s); }
+inline vec2 div(vec2 a, float s) { return vec2(a.x / s, a.y / s); }
+inline vec2 neg(vec2 a) { return vec2(-a.x, -a.y); }
+inline void addTo(vec2& v, vec2 const& o) {
+    v.x += o.x;
+    v.y += o.y;
+}
+inline void subFrom(vec2& v, vec2 const& o) {
+    v.x -= o.x;
+    v.y -= o.y;
+}
+inline void mulBy(vec2& v, vec2 const& o) {
+    v.x *= o.x;
+    v.y *= o.y;
+}
+inline void addTo(vec2& v, float const& s) {
+    v.x += s;
+    v.y += s;
+}
+inline void subFrom(vec2& v, float const& s) {
+    v.x -= s;
+    v.y -= s;
+}
+inline void mulBy(vec2& v, float const& s) {
+    v.x *= s;
+    v.y *= s;
+}
+inline void divBy(vec2& v, float const& s) {
+    v.x /= s;
+    v.y /= s;
+}
+inline vec3 add(vec3 a, vec3 b) { return vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
+inline vec3 sub(vec3 a, vec3 b) { return vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
+inline vec3 mul(vec3 a, vec3 b) { return vec3(a.x * b.x, a.y * b.y, a.z * b.z); }
+inline vec3 add(vec3 a, float s) { return vec3(a.x + s, a.y + s, a.z + s); }
+inline vec3 sub(vec3 a, float s) { return vec3(a.x - s, a.y - s, a.z - s); }
+inline vec3 mul(vec3 a, float s) { return vec3(a.x * s, a.y * s, a.z * s); }
+inline vec3 div(vec3 a, float s) { return vec3(a.x / s, a.y / s, a.z / s); }
+inline vec3 neg(vec3 a) { return vec3(-a.x, -a.y, -a.z); }
+inline void addTo(vec3& v, vec3 const& o) {
+    v.x += o.x;
+    v.y += o.y;
+    v.z += o.z;
+}
+inline void subFrom(vec3& v, vec3 const& o) {
+    v.x -= o.x;
+    v.y -= o.y;
+    v.z -= o.z;
+}
+inline void mulBy(vec3& v, vec3 const& o) {
+    v.x *= o.x;
+    v.y *= o.y;
+    v.z *= o.z;
+}
+inline void addTo(vec3& v, float const& s) {
+    v.x += s;
+    v.y += s;
+    v.z += s;
+}
+inline void subFrom(vec3& v, float const& s) {
+    v.x -= s;
+    v.y -= s;
+    v.z -= s;
+}
+inline void mulBy(vec3& v, float const& s) {
+    v.x *= s;
+    v.y *= s;
+    v.z *= s;
+}
+inline void divBy(vec3& v, float const& s) {
+    v.x /= s;
+    v.y /= s;
+    v.z /= s;
+}
+inline vec4 add(vec4 a, vec4 b) { return vec4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }
+inline vec4 sub(vec4 a, vec4 b) { return vec4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); }
+inline vec4 mul(vec4 a, vec4 b) { return vec4(a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w); }
+inline vec4 add(vec4 a, float s) { return vec4(a.x + s, a.y + s, a.z + s, a.w + s); }
+inline vec4 sub(vec4 a, float s) { return vec4(a.x - s, a.y - s, a.z - s, a.w - s); }
+inline vec4 mul(vec4 a, float s) { return vec4(a.x * s, a.y * s, a.z * s, a.w * s); }
+inline vec4 div(vec4 a, float s) { return vec4(a.x / s, a.y / s, a.z / s, a.w / s); }
+inline vec4 neg(vec4 a) { return vec4(-a.x, -a.y, -a.z, -a.w); }
+inline void addTo(vec4& v, vec4 const& o) {
+    v.x += o.x;
+    v.y += o.y;
+    v.z += o.z;
+    v.w += o.w;
+}
+inline void subFrom(vec4& v, vec4 const& o) {
+    v.x -= o.x;
+    v.y -= o.y;
+    v.z -= o.z;
+    v.w -= o.w;
+}
+inline void mulBy(vec4& v, vec4 const& o) {
+    v.x *= o.x;
+    v.y *= o.y;
+    v.z *= o.z;
+    v.w *= o.w;
+}
+inline void addTo(vec4& v, float const& s) {
+    v.x += s;
+    v.y += s;
+    v.z += s;
+    v.w += s;
+}
+inline void subFrom(vec4& v, float const& s) {
+    v.x -= s;
+    v.y -= s;
+    v.z -= s;
+    v.w -= s;
+}
+inline void mulBy(vec4& v, float const& s) {
+    v.x *= s;
+    v.y *= s;
+    v.z *= s;
+    v.w *= s;
+}
+inline void divBy(vec4& v, float const& s) {
+    v.x /= s;
+    v.y /= s;
+    v.z /= s;
+    v.w /= s;
+}
+
+// ((a.x b.x + a.y b.y) + a.z b.z) + a.w b.w, as far as the lanes go.
+inline float dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
+inline float dot(vec3 a, vec3 b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
+inline float dot(vec4 a, vec4 b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
+
+// ---------------------------------------------------------------------------
 // Vectors
 // ---------------------------------------------------------------------------
 
-inline vec3 cross3(vec3 a, vec3 b) {
-    return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+// |v|, written once for every set: L::sqrtScalar is each set's correctly
+// rounded square root of a float (one IEEE operation), so all agree.
+template <class L>
+inline float norm3With(vec3 v) {
+    return L::sqrtScalar((v.x * v.x + v.y * v.y) + v.z * v.z);
 }
-
-// The square root taken in double and narrowed. Double has more than twice
-// float's precision, so this is also the correctly rounded float root.
-inline float sqrtNarrowed(float s) { return static_cast<float>(std::sqrt(static_cast<double>(s))); }
-
-inline float norm3(vec3 v) { return sqrtNarrowed((v.x * v.x + v.y * v.y) + v.z * v.z); }
-inline float norm4(vec4 v) {
-    return sqrtNarrowed(((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w);
+template <class L>
+inline float norm4With(vec4 v) {
+    return L::sqrtScalar(((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w);
 }
-inline vec3 normalize3(vec3 v) {
-    float const n = norm3(v);
-    return vec3(v.x / n, v.y / n, v.z / n);
-}
+inline float norm3(vec3 v) { return norm3With<Lanes>(v); }
+inline float norm4(vec4 v) { return norm4With<Lanes>(v); }
+// cross3, (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x), and
+// normalize3, v / norm3(v): kernels_vec3.inc over this vocabulary, the body
+// the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_vec3.inc"
+#undef TARN_VU_TARGET
 inline vec4 normalize4(vec4 v) {
     float const n = norm4(v);
     return vec4(v.x / n, v.y / n, v.z / n, v.w / n);
@@ -74,6 +222,18 @@ inline mat3 transpose3(mat3 const& m) {
     mat3 r;
     for (int c = 0; c < 3; ++c)
         for (int k = 0; k < 3; ++k) r.data[3 * c + k] = m.data[3 * k + c];
+    return r;
+}
+
+// a + b element by element (the same in either storage).
+inline mat4 add4(mat4 const& a, mat4 const& b) {
+    mat4 r;
+    for (int k = 0; k < 16; ++k) r.data[k] = a.data[k] + b.data[k];
+    return r;
+}
+inline mat3 add3(mat3 const& a, mat3 const& b) {
+    mat3 r;
+    for (int k = 0; k < 9; ++k) r.data[k] = a.data[k] + b.data[k];
     return r;
 }
 
@@ -98,21 +258,12 @@ inline vec4 mulVec4(mat4 const& m, vec4 v) {
                 ((M[3] * v.x + M[7] * v.y) + M[11] * v.z) + M[15] * v.w);
 }
 
-inline mat3 mul3(mat3 const& a, mat3 const& b) {
-    float const* A = a.data;
-    float const* B = b.data;
-    mat3 r;
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 3; ++i)
-            r.data[3 * c + i] = (A[i] * B[3 * c] + A[i + 3] * B[3 * c + 1]) + A[i + 6] * B[3 * c + 2];
-    return r;
-}
-
-inline vec3 mulVec3(mat3 const& m, vec3 v) {
-    float const* M = m.data;
-    return vec3((M[0] * v.x + M[3] * v.y) + M[6] * v.z, (M[1] * v.x + M[4] * v.y) + M[7] * v.z,
-                (M[2] * v.x + M[5] * v.y) + M[8] * v.z);
-}
+// The 3x3 products, mul3, mulVec3 and their batches transformVec3s and
+// multiplyMat3s: kernels_mat3.inc over this vocabulary, the body every twin
+// instantiates too. R(r, c) = (A(r,0) B(0,c) + A(r,1) B(1,c)) + A(r,2) B(2,c).
+#define TARN_VU_TARGET
+#include "kernels_mat3.inc"
+#undef TARN_VU_TARGET
 
 // The determinant of inverse4 and determinant4 from the 2x2 minors, written
 // once so that the two agree bit for bit.
@@ -205,14 +356,8 @@ inline mat3 inverse3(mat3 const& M) {
 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = mulVec4(m, in[i]);
 }
-inline void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = mulVec3(m, in[i]);
-}
 inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = mul4(a[i], b[i]);
-}
-inline void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = mul3(a[i], b[i]);
 }
 
 // ---------------------------------------------------------------------------
@@ -220,6 +365,9 @@ inline void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n
 // ---------------------------------------------------------------------------
 
 inline mat4 zero4() { return mat4(0.0f, 0.0f, 0.0f, 0.0f); }
+
+// diag(x, y, z, 1): the same in either storage.
+inline mat4 scaling(float x, float y, float z) { return mat4(x, y, z, 1.0f); }
 
 // The identity with (x, y, z) in math column 3, stored bit for bit.
 inline mat4 translation(float x, float y, float z) {

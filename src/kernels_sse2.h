@@ -6,8 +6,8 @@
 // roots, no reciprocal estimates. Only a NaN's payload may differ. Loads and
 // stores are unaligned: the API demands no alignment.
 //
-// Kernels without an SSE2 form are the reference's (see the using-directive
-// below), so every twin namespace offers the whole kernel set.
+// Kernels without an SSE2 form are the reference's; kernels_table.h names
+// them, so that every twin namespace offers the whole kernel set.
 #ifndef TARN_VECTOR_UTILS_KERNELS_SSE2_H
 #define TARN_VECTOR_UTILS_KERNELS_SSE2_H
 
@@ -18,13 +18,16 @@
 #include <cstring>
 
 #include "kernels_ref.h"
+#include "lanes_sse2.h"
 
 namespace tarn {
 namespace sse2 {
 
-// What this twin does not define is its base's: qualified lookup of sse2::fn
-// finds the base's fn only where this namespace declares none.
-using namespace ref;
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_columns.inc"
+#include "kernels_mat3.inc"
+#include "kernels_vec3.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Register helpers
@@ -34,35 +37,14 @@ using namespace ref;
 #define TARN_VU_SHUF(a, b, i0, i1, i2, i3) _mm_shuffle_ps((a), (b), _MM_SHUFFLE(i3, i2, i1, i0))
 #define TARN_VU_SPLAT(a, i) TARN_VU_SHUF(a, a, i, i, i, i)
 
-// Three floats into lanes 0..2; lane 3 is +0. Reads exactly three floats.
-inline __m128 load3(float const* p) {
-    double xy;
-    std::memcpy(&xy, p, sizeof xy);
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(p + 2));
-}
-inline void store3(float* p, __m128 v) {
-    double const xy = _mm_cvtsd_f64(_mm_castps_pd(v));
-    std::memcpy(p, &xy, sizeof xy);
-    _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
-}
-// Written so that a vec3 or vec4 passed in registers (x, y in one, z, w in
-// the next) is combined with one movlhps, without a trip through the stack.
-// Lane 3 of a vec3 is a copy of z: every user ignores it.
-inline __m128 fromVec3(vec3 const& v) {
-    double xy;
-    std::memcpy(&xy, &v.x, sizeof xy);
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set1_ps(v.z));
-}
+// Written so that a vec4 passed in registers (x, y in one, z, w in the next)
+// is combined with one unpcklpd, without a trip through the stack (the vec3
+// form is Lanes::fromVec3).
 inline __m128 fromVec4(vec4 const& v) {
     double xy, zw;
     std::memcpy(&xy, &v.x, sizeof xy);
     std::memcpy(&zw, &v.z, sizeof zw);
     return _mm_castpd_ps(_mm_unpacklo_pd(_mm_set_sd(xy), _mm_set_sd(zw)));
-}
-inline vec3 toVec3(__m128 v) {
-    float t[4];
-    _mm_storeu_ps(t, v);
-    return vec3(t[0], t[1], t[2]);
 }
 inline vec4 toVec4(__m128 v) {
     float t[4];
@@ -81,11 +63,6 @@ inline __m128 combine4(__m128 a0, __m128 a1, __m128 a2, __m128 a3, __m128 b0, __
     r = _mm_add_ps(r, _mm_mul_ps(a2, b2));
     return _mm_add_ps(r, _mm_mul_ps(a3, b3));
 }
-// (a0 b0 + a1 b1) + a2 b2.
-inline __m128 combine3(__m128 a0, __m128 a1, __m128 a2, __m128 b0, __m128 b1, __m128 b2) {
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, b0), _mm_mul_ps(a1, b1)), _mm_mul_ps(a2, b2));
-}
-
 // A 4x4 array in registers: flat vectors 0..3, the columns of a column-major
 // matrix. Kept unrolled so that it stays in registers.
 struct Regs4 {
@@ -110,11 +87,9 @@ inline mat4 toMat4(Regs4 const& R) {
     return r;
 }
 
-// Column j of A * B, given column j of B as a register or in memory.
-inline __m128 column4(Regs4 const& A, __m128 b) {
-    return combine4(A.v0, A.v1, A.v2, A.v3, TARN_VU_SPLAT(b, 0), TARN_VU_SPLAT(b, 1),
-                    TARN_VU_SPLAT(b, 2), TARN_VU_SPLAT(b, 3));
-}
+// Column j of A * B (columns4, kernels_columns.inc), given column j of B as
+// a register or in memory.
+inline __m128 column4(Regs4 const& A, __m128 b) { return columns4(A.v0, A.v1, A.v2, A.v3, b); }
 inline __m128 column4(Regs4 const& A, float const* b) { return column4(A, _mm_loadu_ps(b)); }
 
 // A * B into registers: nothing is written, so the caller may store the
@@ -122,47 +97,6 @@ inline __m128 column4(Regs4 const& A, float const* b) { return column4(A, _mm_lo
 inline Regs4 product4(float const* A, float const* B) {
     Regs4 const a = load4x4(A);
     return Regs4{column4(a, B), column4(a, B + 4), column4(a, B + 8), column4(a, B + 12)};
-}
-
-// The three flat triples of a 3x3 array, lane 3 unused. Reads exactly nine floats.
-inline void load3x3(float const* A, __m128& a0, __m128& a1, __m128& a2) {
-    a0 = _mm_loadu_ps(A);
-    a1 = _mm_loadu_ps(A + 3);
-    __m128 const t = _mm_loadu_ps(A + 5);
-    a2 = TARN_VU_SHUF(t, t, 1, 2, 3, 3);
-}
-// Writes exactly nine floats; the overlapping stores run in order.
-inline void store3x3(float* R, __m128 r0, __m128 r1, __m128 r2) {
-    _mm_storeu_ps(R, r0);
-    _mm_storeu_ps(R + 3, r1);
-    store3(R + 6, r2);
-}
-
-// A * B for 3x3 arrays into registers (lane 3 unused).
-inline void product3(float const* A, float const* B, __m128* R) {
-    __m128 a0, a1, a2;
-    load3x3(A, a0, a1, a2);
-    R[0] = combine3(a0, a1, a2, _mm_set1_ps(B[0]), _mm_set1_ps(B[1]), _mm_set1_ps(B[2]));
-    R[1] = combine3(a0, a1, a2, _mm_set1_ps(B[3]), _mm_set1_ps(B[4]), _mm_set1_ps(B[5]));
-    R[2] = combine3(a0, a1, a2, _mm_set1_ps(B[6]), _mm_set1_ps(B[7]), _mm_set1_ps(B[8]));
-}
-
-// v / norm(v) for v in lanes 0..2 (lane 3 ignored): the square root of a float
-// taken in double and narrowed is sqrtss, for every input.
-inline __m128 normalizePs(__m128 v) {
-    __m128 const q = _mm_mul_ps(v, v);
-    __m128 const s = _mm_add_ss(_mm_add_ss(q, TARN_VU_SPLAT(q, 1)), _mm_movehl_ps(q, q));
-    __m128 const n = _mm_sqrt_ss(s);
-    return _mm_div_ps(v, TARN_VU_SPLAT(n, 0));
-}
-
-// a x b: (a b.yzx - a.yzx b).yzx has lanes (ay bz - az by, az bx - ax bz,
-// ax by - ay bx), the products in the order of the reference formula.
-inline __m128 crossPs(__m128 a, __m128 b) {
-    __m128 const ayzx = TARN_VU_SHUF(a, a, 1, 2, 0, 3);
-    __m128 const byzx = TARN_VU_SHUF(b, b, 1, 2, 0, 3);
-    __m128 const t = _mm_sub_ps(_mm_mul_ps(a, byzx), _mm_mul_ps(ayzx, b));
-    return TARN_VU_SHUF(t, t, 1, 2, 0, 3);
 }
 
 // The matrix whose math rows are lanes 0..2 of a, b, c and (0, 0, 0, 1), as
@@ -178,14 +112,9 @@ inline Regs4 rowsRegs(__m128 a, __m128 b, __m128 c) {
 // Vectors
 // ---------------------------------------------------------------------------
 
-inline vec3 cross3(vec3 a, vec3 b) { return toVec3(crossPs(fromVec3(a), fromVec3(b))); }
-
-inline float sqrtNarrowed(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
-inline float norm3(vec3 v) { return sqrtNarrowed((v.x * v.x + v.y * v.y) + v.z * v.z); }
-inline float norm4(vec4 v) {
-    return sqrtNarrowed(((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w);
-}
-inline vec3 normalize3(vec3 v) { return toVec3(normalizePs(fromVec3(v))); }
+// The reference's norms (one body) with this set's square root.
+inline float norm3(vec3 v) { return ref::norm3With<Lanes>(v); }
+inline float norm4(vec4 v) { return ref::norm4With<Lanes>(v); }
 inline vec4 normalize4(vec4 v) {
     __m128 const p = fromVec4(v);
     __m128 const q = _mm_mul_ps(p, p);
@@ -205,20 +134,6 @@ inline mat4 transpose4(mat4 const& m) { return toMat4(transposeRegs(load4x4(m.da
 inline mat4 mul4(mat4 const& a, mat4 const& b) { return toMat4(product4(a.data, b.data)); }
 
 inline vec4 mulVec4(mat4 const& m, vec4 const& v) { return toVec4(column4(load4x4(m.data), &v.x)); }
-
-inline mat3 mul3(mat3 const& a, mat3 const& b) {
-    __m128 R[3];
-    product3(a.data, b.data, R);
-    mat3 r;
-    store3x3(r.data, R[0], R[1], R[2]);
-    return r;
-}
-
-inline vec3 mulVec3(mat3 const& m, vec3 const& v) {
-    __m128 c0, c1, c2;
-    load3x3(m.data, c0, c1, c2);
-    return toVec3(combine3(c0, c1, c2, _mm_set1_ps(v.x), _mm_set1_ps(v.y), _mm_set1_ps(v.z)));
-}
 
 // The reference inverse, four results per vector. The expressions of the
 // shape ((-a)b + de) - gh are computed as ((-a)b - (-d)e) + (-g)h, the same
@@ -286,7 +201,7 @@ inline mat4 inverse4(mat4 const& M) {
 // product and difference as in the reference.
 inline mat3 inverse3(mat3 const& M) {
     __m128 a0, a1, a2;
-    load3x3(M.data, a0, a1, a2);
+    Lanes::load3x3(M.data, a0, a1, a2);
     __m128 const a0yxx = TARN_VU_SHUF(a0, a0, 1, 0, 0, 0), a0zzy = TARN_VU_SHUF(a0, a0, 2, 2, 1, 1);
     __m128 const a1yxx = TARN_VU_SHUF(a1, a1, 1, 0, 0, 0), a1zzy = TARN_VU_SHUF(a1, a1, 2, 2, 1, 1);
     __m128 const a2yxx = TARN_VU_SHUF(a2, a2, 1, 0, 0, 0), a2zzy = TARN_VU_SHUF(a2, a2, 2, 2, 1, 1);
@@ -331,16 +246,6 @@ inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t
     if (i < n) _mm_storeu_ps(&out[i].x, column4(c, &in[i].x));
 }
 
-inline void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
-    __m128 c0, c1, c2;
-    load3x3(m.data, c0, c1, c2);
-    for (std::size_t i = 0; i < n; ++i) {
-        __m128 const r =
-            combine3(c0, c1, c2, _mm_set1_ps(in[i].x), _mm_set1_ps(in[i].y), _mm_set1_ps(in[i].z));
-        store3(&out[i].x, r);
-    }
-}
-
 inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
     // Two at a time, so that the loads of one overlap the stores of the other.
     std::size_t i = 0;
@@ -353,14 +258,6 @@ inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n
     if (i < n) store4x4(out[i].data, product4(a[i].data, b[i].data));
 }
 
-inline void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n) {
-    __m128 R[3];
-    for (std::size_t i = 0; i < n; ++i) {
-        product3(a[i].data, b[i].data, R);
-        store3x3(out[i].data, R[0], R[1], R[2]);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Builders
 // ---------------------------------------------------------------------------
@@ -370,10 +267,10 @@ inline void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n
 // so do the additions of +0 (they turn -0 into +0). Column 3 of R is
 // (0, 0, 0, 1).
 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
-    __m128 const e = load3(&eye.x);
-    __m128 const zAxis = normalizePs(_mm_sub_ps(e, load3(&center.x)));
-    __m128 const xAxis = normalizePs(crossPs(fromVec3(up), zAxis));
-    __m128 const yAxis = crossPs(zAxis, xAxis);
+    __m128 const e = Lanes::load3(&eye.x);
+    __m128 const zAxis = normalizeLanes(_mm_sub_ps(e, Lanes::load3(&center.x)));
+    __m128 const xAxis = normalizeLanes(crossLanes(Lanes::fromVec3(up), zAxis));
+    __m128 const yAxis = crossLanes(zAxis, xAxis);
     Regs4 const R = transposeRegs(rowsRegs(xAxis, yAxis, zAxis));
     __m128 const zero = _mm_setzero_ps();
     __m128 const e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
@@ -383,42 +280,47 @@ inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
     return toMat4(Regs4{_mm_add_ps(_mm_add_ps(_mm_add_ps(R.v0, z1), z2), zero),
                         _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, R.v1), z2), zero),
                         _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), R.v2), zero),
-                        _mm_add_ps(combine3(R.v0, R.v1, R.v2, TARN_VU_SPLAT(ne, 0), TARN_VU_SPLAT(ne, 1),
+                        _mm_add_ps(columns3(R.v0, R.v1, R.v2, TARN_VU_SPLAT(ne, 0), TARN_VU_SPLAT(ne, 1),
                                             TARN_VU_SPLAT(ne, 2)),
                                    e3)});
 }
 
+// arbRotate's two shortcuts, taken by this twin and the AVX2 one, proved
+// here once.
+// - Length shortcut: v = normalize(z x u). The squared length of z x u,
+//   ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when uz
+//   is finite (a square does not see the sign of a zero; the last term is +0
+//   and the sum is never -0), and NaN when ux or uy is not finite. Past the
+//   z test, uz is not finite with ux, uy finite only for |az| = inf: then
+//   u = (+-0, +-0, NaN), z x u = (NaN, NaN, +-0) and the length ux^2 + uy^2
+//   is 0, so v is NaN in every lane, as the reference's NaN length makes it.
+//   So the square root waits for nothing but ux^2 + uy^2.
+// - Zero-terms shortcut: P = transpose(B) Rx, column-major. Stored
+//   column-major, transpose(B) is the rows u, v, w, (0, 0, 0, 1) of B; Rx has
+//   the columns (1, 0, 0, 0), (0, c, s, 0), (0, -s, c, 0), (0, 0, 0, 1).
+//   Multiplications by 1 are exact and dropped. Row 3 of P,
+//   ((0 u + 0 v) + 0 w) + (0, 0, 0, 1), is +0 or NaN in lanes 0..2 (NaN where
+//   u, v or w is not finite) and 1 in lane 3, and every result element of
+//   P B ends with the addition of that row or of 0 times it. That addition
+//   turns a -0 into +0 and spreads the NaN, so the other terms of rows 0..2 of
+//   P that are 0 times u, v or w, and their additions of +0 (they differ from
+//   the kept ones only by the sign of a zero), cannot change a result bit and
+//   are left out: those rows are u, c v + s w and (-s) v + c w.
 inline mat4 arbRotate(vec3 const& axis, float angle) {
-    if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
-    __m128 const a = load3(&axis.x);
-    __m128 const u = normalizePs(a);
+    if (ref::alongZ(axis)) return axis.z > 0.0f ? ref::rotationZ(angle) : ref::rotationZ(-angle);
+    __m128 const a = Lanes::load3(&axis.x);
+    __m128 const u = normalizeLanes(a);
     // The sine and cosine do not need the axis: called once the first
     // division is under way, the call overlaps the rest of the basis.
     float s, c;
     ref::sinCos(angle, s, c);
-    // v = normalize(z x u). The squared length of z x u,
-    // ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when uz
-    // is finite (a square does not see the sign of a zero; the last term is +0
-    // and the sum is never -0), and NaN when ux or uy is not finite. Past the
-    // z test, uz is not finite with ux, uy finite only for |az| = inf: then
-    // u = (+-0, +-0, NaN), z x u = (NaN, NaN, +-0) and the length ux^2 + uy^2
-    // is 0, so v is NaN in every lane, as the reference's NaN length makes
-    // it. So the square root waits for nothing but ux^2 + uy^2.
+    // v = normalize(z x u) by the length shortcut.
     __m128 const uu = _mm_mul_ps(u, u);
     __m128 const vv = _mm_add_ss(uu, TARN_VU_SPLAT(uu, 1));
-    __m128 const v = _mm_div_ps(crossPs(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u),
+    __m128 const v = _mm_div_ps(crossLanes(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u),
                                 TARN_VU_SPLAT(_mm_sqrt_ss(vv), 0));
-    __m128 const w = crossPs(u, v);
-    // (transpose(B) Rx) B, column-major. Stored column-major, transpose(B) is
-    // the rows u, v, w, (0, 0, 0, 1) of B. Rx has the columns (1, 0, 0, 0),
-    // (0, c, s, 0), (0, -s, c, 0), (0, 0, 0, 1). Multiplications by 1 are exact
-    // and dropped. Row 3 of P, ((0 u + 0 v) + 0 w) + (0, 0, 0, 1), is +0 or
-    // NaN in lanes 0..2 (NaN where u, v or w is not finite) and 1 in lane 3,
-    // and every result element ends with the addition of that row or of 0
-    // times it. That addition turns a -0 into +0 and spreads the NaN, so the
-    // other terms of rows 0..2 of P that are 0 times u, v or w, and their
-    // additions of +0, cannot change a result bit and are left out: those rows
-    // are u, c v + s w and (-s) v + c w.
+    __m128 const w = crossLanes(u, v);
+    // (transpose(B) Rx) B with the zero-terms shortcut.
     __m128 const zero = _mm_setzero_ps();
     Regs4 const rows = rowsRegs(u, v, w);
     __m128 const e3 = rows.v3;
@@ -431,16 +333,16 @@ inline mat4 arbRotate(vec3 const& axis, float angle) {
     // Then P B: element (k, j) of B is lane j of row k; row 3 is (0, 0, 0, 1).
     __m128 const p3z = _mm_mul_ps(P.v3, zero);
     return toMat4(Regs4{
-        _mm_add_ps(combine3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 0), TARN_VU_SPLAT(rows.v1, 0),
+        _mm_add_ps(columns3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 0), TARN_VU_SPLAT(rows.v1, 0),
                             TARN_VU_SPLAT(rows.v2, 0)),
                    p3z),
-        _mm_add_ps(combine3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 1), TARN_VU_SPLAT(rows.v1, 1),
+        _mm_add_ps(columns3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 1), TARN_VU_SPLAT(rows.v1, 1),
                             TARN_VU_SPLAT(rows.v2, 1)),
                    p3z),
-        _mm_add_ps(combine3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 2), TARN_VU_SPLAT(rows.v1, 2),
+        _mm_add_ps(columns3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 2), TARN_VU_SPLAT(rows.v1, 2),
                             TARN_VU_SPLAT(rows.v2, 2)),
                    p3z),
-        _mm_add_ps(combine3(P.v0, P.v1, P.v2, zero, zero, zero), P.v3)});
+        _mm_add_ps(columns3(P.v0, P.v1, P.v2, zero, zero, zero), P.v3)});
 }
 
 }  // namespace sse2
@@ -463,12 +365,12 @@ inline void transformPoints(mat4 const& m, vec3 const* in, vec3* out, std::size_
     Regs4 const c = load4x4(m.data);
     std::size_t i = 0;
     for (; i + 2 <= n; i += 2) {
-        __m128 const r0 = pointColumn(c, load3(&in[i].x));
-        __m128 const r1 = pointColumn(c, load3(&in[i + 1].x));
-        store3(&out[i].x, r0);
-        store3(&out[i + 1].x, r1);
+        __m128 const r0 = pointColumn(c, Lanes::load3(&in[i].x));
+        __m128 const r1 = pointColumn(c, Lanes::load3(&in[i + 1].x));
+        Lanes::store3(&out[i].x, r0);
+        Lanes::store3(&out[i + 1].x, r1);
     }
-    if (i < n) store3(&out[i].x, pointColumn(c, load3(&in[i].x)));
+    if (i < n) Lanes::store3(&out[i].x, pointColumn(c, Lanes::load3(&in[i].x)));
 }
 
 }  // namespace sse2

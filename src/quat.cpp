@@ -131,16 +131,7 @@ mat3 toMat3(quat const& q) {
                 r.m[2][1], r.m[2][2]);
 }
 
-mat4 toMat4(quat const& q) {
-    Rotation const r = rotationOf(q);
-    // mat4's sixteen-value constructor takes the math matrix row by row in
-    // column-major mode; in row-major mode the transposed list.
-    if (columnMajor())
-        return mat4(r.m[0][0], r.m[0][1], r.m[0][2], 0.0f, r.m[1][0], r.m[1][1], r.m[1][2], 0.0f,
-                    r.m[2][0], r.m[2][1], r.m[2][2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-    return mat4(r.m[0][0], r.m[1][0], r.m[2][0], 0.0f, r.m[0][1], r.m[1][1], r.m[2][1], 0.0f,
-                r.m[0][2], r.m[1][2], r.m[2][2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-}
+// toMat4 lives in tarn_vector_utils.cpp with its twins (kernels_quat.h).
 
 quat quatFromMatrix(mat3 const& m) { return fromRotation(Reader{m.data, 3, columnMajor()}); }
 quat quatFromMatrix(mat4 const& m) { return fromRotation(Reader{m.data, 4, columnMajor()}); }
@@ -152,19 +143,7 @@ quat nlerp(quat const& a, quat const& b, float const& t) {
     return normalize(weighted(a, u, c, tt));
 }
 
-quat slerp(quat const& a, quat const& b, float const& t) {
-    float const tt = t;
-    quat const c = dot(a, b) < 0.0f ? -b : b;
-    if (tt == 0.0f) return a;
-    if (tt == 1.0f) return c;
-    float const d = norm4Of(quat(a.x - c.x, a.y - c.y, a.z - c.z, a.w - c.w));
-    float const s = norm4Of(quat(a.x + c.x, a.y + c.y, a.z + c.z, a.w + c.w));
-    float const theta = 2.0f * cr::atan2(d, s);
-    float const u = 1.0f - tt;
-    float const sn = cr::sin(theta);
-    if (sn == 0.0f) return weighted(a, u, c, tt);
-    return weighted(a, cr::sin(u * theta) / sn, c, cr::sin(tt * theta) / sn);
-}
+// slerp lives in tarn_vector_utils.cpp with its twin (kernels_quat.h).
 
 void swingTwist(quat const& q, vec3 const& axis, quat* swing, quat* twist) {
     quat const r = q;

@@ -5,9 +5,11 @@
 //
 //   kernels_ref.h    the reference: each operation's definition, written once,
 //                    for column-major storage;
-//   kernels_sse2.h,  twins per instruction set, same names and the same bits
-//   kernels_avx2.h,  as the reference (NaN payloads aside);
-//   kernels_neon.h
+//   kernels_sse2.h,  twins per instruction set (isa.h lists them), same names
+//   kernels_avx2.h,  and the same bits as the reference (NaN payloads aside);
+//   kernels_avx512.h, the 4x4 column products are written once
+//   kernels_neon.h,  (kernels_columns.inc) over each set's lane vocabulary
+//   kernels_simd128.h (lanes_*.h);
 //   this file        the public functions: pick the kernel (isa.h) and apply
 //                    the storage mode, in one way for the whole library.
 //
@@ -44,12 +46,16 @@
 #if !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__GNUC__) && \
     (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__)))
 #define TARN_VU_X86 1
-#include "kernels_avx2.h"
+#include "kernels_avx512.h"
 #elif !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__aarch64__)
 #define TARN_VU_NEON 1
 #include "kernels_neon.h"
+#elif !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__wasm_simd128__)
+#define TARN_VU_WASM 1
+#include "kernels_simd128.h"
 #endif
 #include "kernels_quat.h"
+#include "kernels_table.h"
 
 namespace tarn {
 
@@ -60,15 +66,44 @@ namespace {
 // The storage mode: true = column-major, false = row-major.
 bool _automaticTranspose = true;
 
-Isa bestIsa() {
+// Which families of the instruction-set list (isa.h) this build compiles, and
+// the CPU check of the x86 entries.
+#define TARN_VU_BUILT_any 1
 #if defined(TARN_VU_X86)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? Isa::avx2 : Isa::sse2;
-#elif defined(TARN_VU_NEON)
-    return Isa::neon;
+#define TARN_VU_BUILT_x86 1
+#define TARN_VU_CPU_HAS(feature) (__builtin_cpu_init(), __builtin_cpu_supports(feature))
 #else
-    return Isa::ref;
+#define TARN_VU_BUILT_x86 0
+#define TARN_VU_CPU_HAS(feature) false
 #endif
+#if defined(TARN_VU_NEON)
+#define TARN_VU_BUILT_arm64 1
+#else
+#define TARN_VU_BUILT_arm64 0
+#endif
+#if defined(TARN_VU_WASM)
+#define TARN_VU_BUILT_wasm 1
+#else
+#define TARN_VU_BUILT_wasm 0
+#endif
+
+bool availableNow(Isa isa) {
+    switch (isa) {
+#define TARN_VU_ISA_CASE(name, family, check) \
+    case Isa::name:                           \
+        return TARN_VU_BUILT_##family && (check);
+        TARN_VU_ISAS(TARN_VU_ISA_CASE)
+#undef TARN_VU_ISA_CASE
+    }
+    return false;
+}
+
+// The last available entry of the list: the families never mix in one build.
+Isa bestIsa() {
+    Isa best = Isa::ref;
+    for (Isa isa : detail::kIsas)
+        if (availableNow(isa)) best = isa;
+    return best;
 }
 
 // The environment's request, TARN_VECTOR_UTILS_ISA: absent (or empty), one
@@ -84,7 +119,7 @@ struct Choice {
 Choice chooseIsa() {
     char const* want = std::getenv("TARN_VECTOR_UTILS_ISA");
     if (want && *want) {
-        for (Isa isa : {Isa::ref, Isa::sse2, Isa::avx2, Isa::neon})
+        for (Isa isa : detail::kIsas)
             if (std::strcmp(want, detail::isaName(isa)) == 0 && detail::isaAvailable(isa))
                 return {isa, Request::honoured};
         return {bestIsa(), Request::refused};
@@ -127,9 +162,14 @@ inline Isa currentIsa() {
 // public functions keep their arguments in registers for the twins instead
 // of preparing them for the reference too.
 #if defined(TARN_VU_X86)
-template <auto Ref, auto Sse2, auto Avx2, class... Args>
+static_assert(static_cast<int>(Isa::sse2) == 1 && static_cast<int>(Isa::avx2) == 2 &&
+                  static_cast<int>(Isa::avx512) == 3,
+              "the x86 twins are 1, 2, 3 in the list, for the one test of the fast path");
+template <auto Ref, auto Sse2, auto Avx2, auto Avx512, class... Args>
 __attribute__((noinline, cold)) auto coldKernel(Args... args) {
     switch (currentIsa()) {
+        case Isa::avx512:
+            return Avx512(args...);
         case Isa::avx2:
             return Avx2(args...);
         case Isa::sse2:
@@ -161,34 +201,52 @@ inline __attribute__((always_inline)) unsigned char loadIsa() {
     return v;
 #endif
 }
-// One load, one test for both twins (sse2 = 1, avx2 = 2; the reference and
-// "not chosen yet" go to coldKernel), then the twin: the shape in which g++
-// keeps each result in the registers it is returned in (with three-way
-// tests it packs vec3 results with two extra shuffles), with AVX2 laid out
-// first (a call, for the products that have an AVX2 twin). A statement
-// expression rather than a lambda, which would take the arguments by
-// reference.
+// One load, one test for the x86 twins (sse2 = 1, avx2 = 2, avx512 = 3; the
+// reference and "not chosen yet" go to coldKernel), then the twin: the shape
+// in which g++ keeps each result in the registers it is returned in (with
+// three-way tests it packs vec3 results with two extra shuffles), with AVX2
+// laid out first (a call, for the products that have an AVX2 twin). AVX-512
+// runs the AVX2 kernel here: the operations whose AVX-512 kernel is faster
+// go through TARN_VU_KERNEL_WIDE. A statement expression rather than a
+// lambda, which would take the arguments by reference.
 #define TARN_VU_KERNEL(fn, ...)                                                                     \
     __extension__({                                                                                 \
         unsigned char const isa_ = loadIsa();                                                       \
-        __builtin_expect(static_cast<unsigned char>(isa_ - 1u) < 2u, 1)                             \
-            ? (__builtin_expect(isa_ == static_cast<unsigned char>(Isa::avx2), 1)                   \
+        __builtin_expect(static_cast<unsigned char>(isa_ - 1u) < 3u, 1)                             \
+            ? (__builtin_expect(isa_ != static_cast<unsigned char>(Isa::sse2), 1)                   \
                    ? avx2::fn(__VA_ARGS__)                                                          \
                    : sse2::fn(__VA_ARGS__))                                                         \
-            : coldKernel<&ref::fn, &sse2::fn, &avx2::fn>(__VA_ARGS__);                              \
+            : coldKernel<&ref::fn, &sse2::fn, &avx2::fn, &avx512::fn>(__VA_ARGS__);                 \
     })
-#elif defined(TARN_VU_NEON)
-template <auto Ref, auto Neon, class... Args>
+// The same, for an operation with its own AVX-512 kernel (the batch forms,
+// where the test costs nothing beside the array's work).
+#define TARN_VU_KERNEL_WIDE(fn, ...)                                                                \
+    __extension__({                                                                                 \
+        loadIsa() == static_cast<unsigned char>(Isa::avx512) ? avx512::fn(__VA_ARGS__)             \
+                                                              : TARN_VU_KERNEL(fn, __VA_ARGS__);    \
+    })
+#elif defined(TARN_VU_NEON) || defined(TARN_VU_WASM)
+// A family of one twin (NEON; SIMD128): that twin, or the reference.
+#if defined(TARN_VU_NEON)
+namespace twin = neon;
+constexpr Isa kTwin = Isa::neon;
+#else
+namespace twin = simd128;
+constexpr Isa kTwin = Isa::simd128;
+#endif
+template <auto Ref, auto Twin, class... Args>
 __attribute__((noinline, cold)) auto coldKernel(Args... args) {
-    return currentIsa() == Isa::neon ? Neon(args...) : Ref(args...);
+    return currentIsa() == kTwin ? Twin(args...) : Ref(args...);
 }
 #define TARN_VU_KERNEL(fn, ...)                                                                     \
-    (__builtin_expect(gIsa.load(std::memory_order_relaxed) ==                                       \
-                          static_cast<unsigned char>(Isa::neon), 1)                                 \
-         ? neon::fn(__VA_ARGS__)                                                                    \
-         : coldKernel<&ref::fn, &neon::fn>(__VA_ARGS__))
+    (__builtin_expect(gIsa.load(std::memory_order_relaxed) == static_cast<unsigned char>(kTwin), 1) \
+         ? twin::fn(__VA_ARGS__)                                                                    \
+         : coldKernel<&ref::fn, &twin::fn>(__VA_ARGS__))
 #else
 #define TARN_VU_KERNEL(fn, ...) ref::fn(__VA_ARGS__)
+#endif
+#if !defined(TARN_VU_X86)
+#define TARN_VU_KERNEL_WIDE TARN_VU_KERNEL
 #endif
 
 namespace detail {
@@ -196,21 +254,14 @@ namespace detail {
 Isa activeIsa() { return currentIsa(); }
 
 bool isaAvailable(Isa isa) {
-    switch (isa) {
-        case Isa::ref:
-            return true;
-#if defined(TARN_VU_X86)
-        case Isa::sse2:
-            return true;
-        case Isa::avx2:
-            return bestIsa() == Isa::avx2;
-#elif defined(TARN_VU_NEON)
-        case Isa::neon:
-            return true;
-#endif
-        default:
-            return false;
-    }
+    // Asked once per twin: the CPU does not change.
+    static bool const available[] = {
+#define TARN_VU_ISA_ENTRY(name, family, check) availableNow(Isa::name),
+        TARN_VU_ISAS(TARN_VU_ISA_ENTRY)
+#undef TARN_VU_ISA_ENTRY
+    };
+    auto const k = static_cast<std::size_t>(isa);
+    return k < sizeof available / sizeof available[0] && available[k];
 }
 
 bool setIsa(Isa isa) {
@@ -221,14 +272,11 @@ bool setIsa(Isa isa) {
 
 char const* isaName(Isa isa) {
     switch (isa) {
-        case Isa::ref:
-            return "ref";
-        case Isa::sse2:
-            return "sse2";
-        case Isa::avx2:
-            return "avx2";
-        case Isa::neon:
-            return "neon";
+#define TARN_VU_ISA_CASE(name, family, check) \
+    case Isa::name:                           \
+        return #name;
+        TARN_VU_ISAS(TARN_VU_ISA_CASE)
+#undef TARN_VU_ISA_CASE
     }
     return "?";
 }
@@ -308,60 +356,46 @@ vec3& vec3::operator=(vec4 const& v) {
 bool vec3::operator==(vec3 const& o) const { return x == o.x && y == o.y && z == o.z; }
 bool vec3::operator!=(vec3 const& o) const { return !(*this == o); }
 
-vec3 vec3::operator+(vec3 const& o) const { return vec3(x + o.x, y + o.y, z + o.z); }
-vec3 vec3::operator-(vec3 const& o) const { return vec3(x - o.x, y - o.y, z - o.z); }
-vec3 vec3::operator*(vec3 const& o) const { return vec3(x * o.x, y * o.y, z * o.z); }
-vec3 vec3::operator+(float const& s) const { return vec3(x + s, y + s, z + s); }
-vec3 vec3::operator-(float const& s) const { return vec3(x - s, y - s, z - s); }
-vec3 vec3::operator*(float const& s) const { return vec3(x * s, y * s, z * s); }
-vec3 vec3::operator/(float const& s) const { return vec3(x / s, y / s, z / s); }
+vec3 vec3::operator+(vec3 const& o) const { return ref::add(*this, o); }
+vec3 vec3::operator-(vec3 const& o) const { return ref::sub(*this, o); }
+vec3 vec3::operator*(vec3 const& o) const { return ref::mul(*this, o); }
+vec3 vec3::operator+(float const& s) const { return ref::add(*this, s); }
+vec3 vec3::operator-(float const& s) const { return ref::sub(*this, s); }
+vec3 vec3::operator*(float const& s) const { return ref::mul(*this, s); }
+vec3 vec3::operator/(float const& s) const { return ref::div(*this, s); }
 
-// The scalar is read through its reference for every component on purpose:
-// it may be one of this vector's own components.
+// The compound forms read the other operand anew for each component (see
+// ref::addTo): it may be one of this vector's own components.
 vec3& vec3::operator+=(vec3 const& o) {
-    x += o.x;
-    y += o.y;
-    z += o.z;
+    ref::addTo(*this, o);
     return *this;
 }
 vec3& vec3::operator-=(vec3 const& o) {
-    x -= o.x;
-    y -= o.y;
-    z -= o.z;
+    ref::subFrom(*this, o);
     return *this;
 }
 vec3& vec3::operator*=(vec3 const& o) {
-    x *= o.x;
-    y *= o.y;
-    z *= o.z;
+    ref::mulBy(*this, o);
     return *this;
 }
 vec3& vec3::operator+=(float const& s) {
-    x += s;
-    y += s;
-    z += s;
+    ref::addTo(*this, s);
     return *this;
 }
 vec3& vec3::operator-=(float const& s) {
-    x -= s;
-    y -= s;
-    z -= s;
+    ref::subFrom(*this, s);
     return *this;
 }
 vec3& vec3::operator*=(float const& s) {
-    x *= s;
-    y *= s;
-    z *= s;
+    ref::mulBy(*this, s);
     return *this;
 }
 vec3& vec3::operator/=(float const& s) {
-    x /= s;
-    y /= s;
-    z /= s;
+    ref::divBy(*this, s);
     return *this;
 }
 
-vec3 vec3::operator-() const { return vec3(-x, -y, -z); }
+vec3 vec3::operator-() const { return ref::neg(*this); }
 
 vec4& vec4::operator=(vec2 const& v) {
     x = v.x;
@@ -383,71 +417,50 @@ bool vec4::operator==(vec4 const& o) const {
 }
 bool vec4::operator!=(vec4 const& o) const { return !(*this == o); }
 
-vec4 vec4::operator+(vec4 const& o) const { return vec4(x + o.x, y + o.y, z + o.z, w + o.w); }
-vec4 vec4::operator-(vec4 const& o) const { return vec4(x - o.x, y - o.y, z - o.z, w - o.w); }
-vec4 vec4::operator*(vec4 const& o) const { return vec4(x * o.x, y * o.y, z * o.z, w * o.w); }
-vec4 vec4::operator+(float const& s) const { return vec4(x + s, y + s, z + s, w + s); }
-vec4 vec4::operator-(float const& s) const { return vec4(x - s, y - s, z - s, w - s); }
-vec4 vec4::operator*(float const& s) const { return vec4(x * s, y * s, z * s, w * s); }
-vec4 vec4::operator/(float const& s) const { return vec4(x / s, y / s, z / s, w / s); }
+vec4 vec4::operator+(vec4 const& o) const { return ref::add(*this, o); }
+vec4 vec4::operator-(vec4 const& o) const { return ref::sub(*this, o); }
+vec4 vec4::operator*(vec4 const& o) const { return ref::mul(*this, o); }
+vec4 vec4::operator+(float const& s) const { return ref::add(*this, s); }
+vec4 vec4::operator-(float const& s) const { return ref::sub(*this, s); }
+vec4 vec4::operator*(float const& s) const { return ref::mul(*this, s); }
+vec4 vec4::operator/(float const& s) const { return ref::div(*this, s); }
 
 vec4& vec4::operator+=(vec4 const& o) {
-    x += o.x;
-    y += o.y;
-    z += o.z;
-    w += o.w;
+    ref::addTo(*this, o);
     return *this;
 }
 vec4& vec4::operator-=(vec4 const& o) {
-    x -= o.x;
-    y -= o.y;
-    z -= o.z;
-    w -= o.w;
+    ref::subFrom(*this, o);
     return *this;
 }
 vec4& vec4::operator*=(vec4 const& o) {
-    x *= o.x;
-    y *= o.y;
-    z *= o.z;
-    w *= o.w;
+    ref::mulBy(*this, o);
     return *this;
 }
 vec4& vec4::operator+=(float const& s) {
-    x += s;
-    y += s;
-    z += s;
-    w += s;
+    ref::addTo(*this, s);
     return *this;
 }
 vec4& vec4::operator-=(float const& s) {
-    x -= s;
-    y -= s;
-    z -= s;
-    w -= s;
+    ref::subFrom(*this, s);
     return *this;
 }
 vec4& vec4::operator*=(float const& s) {
-    x *= s;
-    y *= s;
-    z *= s;
-    w *= s;
+    ref::mulBy(*this, s);
     return *this;
 }
 vec4& vec4::operator/=(float const& s) {
-    x /= s;
-    y /= s;
-    z /= s;
-    w /= s;
+    ref::divBy(*this, s);
     return *this;
 }
 
-vec4 vec4::operator-() const { return vec4(-x, -y, -z, -w); }
+vec4 vec4::operator-() const { return ref::neg(*this); }
 
 vec3 operator*(float const& s, vec3 const& v) { return v * s; }
 vec4 operator*(float const& s, vec4 const& v) { return v * s; }
 
-float dot(vec3 a, vec3 b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
-float dot(vec4 a, vec4 b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
+float dot(vec3 a, vec3 b) { return ref::dot(a, b); }
+float dot(vec4 a, vec4 b) { return ref::dot(a, b); }
 
 vec3 cross(vec3 a, vec3 b) { return TARN_VU_KERNEL(cross3, a, b); }
 
@@ -512,11 +525,7 @@ void hash_combine(unsigned long& seed, unsigned long value) {
 // Matrices
 // ===========================================================================
 
-mat4 mat4::operator+(mat4 const& o) const {
-    mat4 r;
-    for (int k = 0; k < 16; ++k) r.data[k] = o.data[k] + data[k];
-    return r;
-}
+mat4 mat4::operator+(mat4 const& o) const { return ref::add4(o, *this); }
 
 mat4 mat4::operator*(mat4 const& o) const {
     return columnMajorMode() ? TARN_VU_KERNEL(mul4, *this, o) : TARN_VU_KERNEL(mul4, o, *this);
@@ -527,11 +536,7 @@ vec4 mat4::operator*(vec4 const& v) const {
                          [&](mat4 const& m) { return TARN_VU_KERNEL(mulVec4, m, v); });
 }
 
-mat3 mat3::operator+(mat3 const& o) const {
-    mat3 r;
-    for (int k = 0; k < 9; ++k) r.data[k] = o.data[k] + data[k];
-    return r;
-}
+mat3 mat3::operator+(mat3 const& o) const { return ref::add3(o, *this); }
 
 mat3 mat3::operator*(mat3 const& o) const {
     return columnMajorMode() ? TARN_VU_KERNEL(mul3, *this, o) : TARN_VU_KERNEL(mul3, o, *this);
@@ -550,7 +555,7 @@ char const* availableInstructionSets() {
     // Built once; every thread builds the same text.
     static std::string const names = [] {
         std::string s;
-        for (Isa isa : {Isa::ref, Isa::sse2, Isa::avx2, Isa::neon})
+        for (Isa isa : detail::kIsas)
             if (detail::isaAvailable(isa)) s += (s.empty() ? "" : " ") + std::string(detail::isaName(isa));
         return s;
     }();
@@ -563,17 +568,8 @@ bool instructionSetRequestHonoured() {
 }
 bool const& detail::storageColumnMajor = _automaticTranspose;  // read by the inline forms
 
-mat4 transpose(mat4 const& m) {
-    float const* d = m.data;
-    // The sixteen-value constructor places its arguments transposed.
-    return mat4(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12],
-                d[13], d[14], d[15]);
-}
-
-mat3 transpose(mat3 const& m) {
-    float const* d = m.data;
-    return mat3(d[0], d[3], d[6], d[1], d[4], d[7], d[2], d[5], d[8]);
-}
+mat4 transpose(mat4 const& m) { return TARN_VU_KERNEL(transpose4, m); }
+mat3 transpose(mat3 const& m) { return TARN_VU_KERNEL(transpose3, m); }
 
 // Both work on the flat array alone: the inverse of the transpose is the
 // transposed inverse, so neither needs the mode.
@@ -608,7 +604,7 @@ std::ostream& operator<<(std::ostream& os, mat4 const& m) { return writeMatrix<4
 
 void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
     onColumnMajor(m, columnMajorMode(),
-                  [&](mat4 const& c) { TARN_VU_KERNEL(transformVec4s, c, in, out, n); });
+                  [&](mat4 const& c) { TARN_VU_KERNEL_WIDE(transformVec4s, c, in, out, n); });
 }
 
 void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
@@ -618,9 +614,9 @@ void transformVec3s(mat3 const& m, vec3 const* in, vec3* out, std::size_t n) {
 
 void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
     if (columnMajorMode())
-        TARN_VU_KERNEL(multiplyMat4s, a, b, out, n);
+        TARN_VU_KERNEL_WIDE(multiplyMat4s, a, b, out, n);
     else
-        TARN_VU_KERNEL(multiplyMat4s, b, a, out, n);
+        TARN_VU_KERNEL_WIDE(multiplyMat4s, b, a, out, n);
 }
 
 void multiplyMat3s(mat3 const* a, mat3 const* b, mat3* out, std::size_t n) {
@@ -640,7 +636,7 @@ mat4 T(float const& x, float const& y, float const& z) {
     return stored([&] { return TARN_VU_KERNEL(translation, x, y, z); });
 }
 
-mat4 S(float const& x, float const& y, float const& z) { return mat4(x, y, z, 1.0f); }
+mat4 S(float const& x, float const& y, float const& z) { return ref::scaling(x, y, z); }
 
 mat4 Rx(float const& angle) { return stored([&] { return TARN_VU_KERNEL(rotationX, angle); }); }
 mat4 Ry(float const& angle) { return stored([&] { return TARN_VU_KERNEL(rotationY, angle); }); }
@@ -686,11 +682,13 @@ void orthoNormalizeMatrix(mat4& m) {
 }
 
 // ===========================================================================
-// Quaternions: the two operations with twins (the rest is in quat.cpp)
+// Quaternions: the operations with twins (the rest is in quat.cpp)
 // ===========================================================================
 
 quat quat::operator*(quat const& r) const { return TARN_VU_KERNEL(quatMul, *this, r); }
 vec3 quat::operator*(vec3 const& v) const { return TARN_VU_KERNEL(quatRotate, *this, v); }
+quat slerp(quat const& a, quat const& b, float const& t) { return TARN_VU_KERNEL(quatSlerp, a, b, t); }
+mat4 toMat4(quat const& q) { return TARN_VU_KERNEL(quatToMat4, q, columnMajorMode()); }
 
 }  // namespace tarn
 
@@ -737,56 +735,49 @@ void throwVec4Index() { throw std::out_of_range("Index must be between [0, 3] wh
 bool vec2::operator==(vec2 const& o) const { return x == o.x && y == o.y; }
 bool vec2::operator!=(vec2 const& o) const { return !(*this == o); }
 
-vec2 vec2::operator+(vec2 const& o) const { return vec2(x + o.x, y + o.y); }
-vec2 vec2::operator-(vec2 const& o) const { return vec2(x - o.x, y - o.y); }
-vec2 vec2::operator*(vec2 const& o) const { return vec2(x * o.x, y * o.y); }
-vec2 vec2::operator+(float const& s) const { return vec2(x + s, y + s); }
-vec2 vec2::operator-(float const& s) const { return vec2(x - s, y - s); }
-vec2 vec2::operator*(float const& s) const { return vec2(x * s, y * s); }
-vec2 vec2::operator/(float const& s) const { return vec2(x / s, y / s); }
+vec2 vec2::operator+(vec2 const& o) const { return ref::add(*this, o); }
+vec2 vec2::operator-(vec2 const& o) const { return ref::sub(*this, o); }
+vec2 vec2::operator*(vec2 const& o) const { return ref::mul(*this, o); }
+vec2 vec2::operator+(float const& s) const { return ref::add(*this, s); }
+vec2 vec2::operator-(float const& s) const { return ref::sub(*this, s); }
+vec2 vec2::operator*(float const& s) const { return ref::mul(*this, s); }
+vec2 vec2::operator/(float const& s) const { return ref::div(*this, s); }
 
-// As vec3's: the scalar is read anew for each component.
+// As vec3's: the other operand is read anew for each component.
 vec2& vec2::operator+=(vec2 const& o) {
-    x += o.x;
-    y += o.y;
+    ref::addTo(*this, o);
     return *this;
 }
 vec2& vec2::operator-=(vec2 const& o) {
-    x -= o.x;
-    y -= o.y;
+    ref::subFrom(*this, o);
     return *this;
 }
 vec2& vec2::operator*=(vec2 const& o) {
-    x *= o.x;
-    y *= o.y;
+    ref::mulBy(*this, o);
     return *this;
 }
 vec2& vec2::operator+=(float const& s) {
-    x += s;
-    y += s;
+    ref::addTo(*this, s);
     return *this;
 }
 vec2& vec2::operator-=(float const& s) {
-    x -= s;
-    y -= s;
+    ref::subFrom(*this, s);
     return *this;
 }
 vec2& vec2::operator*=(float const& s) {
-    x *= s;
-    y *= s;
+    ref::mulBy(*this, s);
     return *this;
 }
 vec2& vec2::operator/=(float const& s) {
-    x /= s;
-    y /= s;
+    ref::divBy(*this, s);
     return *this;
 }
 
-vec2 vec2::operator-() const { return vec2(-x, -y); }
+vec2 vec2::operator-() const { return ref::neg(*this); }
 
 vec2 operator*(float const& s, vec2 const& v) { return v * s; }
 
-float dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
+float dot(vec2 a, vec2 b) { return ref::dot(a, b); }
 float norm(vec2 v) { return ref::norm2(v); }
 vec2 normalize(vec2 v) { return ref::normalize2(v); }
 

@@ -5,15 +5,18 @@
 // library is compiled with -ffp-contract=off). The results are therefore the
 // same bits on every platform with FLT_EVAL_METHOD 0.
 //
-// Outline. |x| is reduced to x = k pi/32 + r (sine, cosine) or k pi/64 + r
-// (tangent), |r| <= pi/64 or pi/128, by a three-part Cody-Waite step for
-// moderate |x| and otherwise by multiplying the integer significand by a
-// window of the bits of 1/pi in 32-bit limbs (exact for every input). A
-// short polynomial in r and a table of sin(j pi/32) (resp. tan or cot of
-// j pi/64) give the result in double with an error bound; if the double is
-// too close to the midpoint of two floats for that bound, an accurate path in
-// double-double arithmetic (about 100 correct bits) decides instead. Every
-// float input has been checked against MPFR by tools/trig_check.
+// Outline. For |x| < 2^21, x is reduced to x = k pi/64 + r, |r| <= pi/128,
+// by a two- or three-part Cody-Waite step; a short polynomial in r and a
+// table of sin(j pi/64) give sin x, cos x or both in double with an error
+// bound (crSin, crCos, crSinCos). Beyond, and for the cotangent, the integer
+// significand is multiplied by a window of the bits of 1/pi in 32-bit limbs
+// (exact for every input), to x = k pi/32 + r for the sine and cosine (the
+// pair's earlier fast path, sinCosOfPhase) or k pi/64 + r for the tangent.
+// If a double is too close to the midpoint of two floats for its bound, an
+// accurate path in double-double arithmetic (about 100 correct bits)
+// decides instead. Every float input has been checked against MPFR by
+// tools/trig_check (--full); the current sine and cosine also against that
+// checked code, kept in the tool (--oracle).
 //
 // With TARN_VECTOR_UTILS_SYSTEM_LIBM defined (CMake option of the same name)
 // the builders' sinCos and perspectiveF use the platform's own std::sin,
@@ -26,6 +29,10 @@
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
 
 #ifdef TARN_VECTOR_UTILS_SYSTEM_LIBM
 #include <cmath>
@@ -168,7 +175,31 @@ int reduceExact(std::uint32_t m1, std::uint32_t m0, int e, int sh, DD* F) {
     *c = roundToFloat(cosx);
 }
 
-// The polynomial step of the fast path (below), from the phase phi and j:
+// The pair's earlier fast path, in the phase of steps of pi/32: x 32/pi =
+// k + phi, r = phi pi/32; used here for |x| >= 2^21 after the exact
+// reduction (|phi| <= 1/2), and by the array twins (cr_sincos_*.h) for
+// 2^-12 <= |x| < 2^21 with phi = (t - k) + x kPhaseLo2 (|x| < 16) or
+// ((t - k) + x kPhaseMid) + x kPhaseLo, t = x kPhaseHi exact, k = t rounded
+// to an integer: within 2^-53 |phi| + 2^-73 of the exact phase, |phi| <= 1/2
+// + |x (kPhaseMid + kPhaseLo)| < 0.55; the twins hand |phi| < 2^-16 to the
+// scalar function, so phi is within 2^-52.9 relative. With S = sin(j pi/32),
+// C = cos(j pi/32), j = k mod 64, w = phi^2, and the table holding S, C,
+// Ca = C pi/32 and -Sa = -S pi/32 (so that the two results are the two lanes
+// of one pair of doubles):
+//   sin x = (S + Ca phi) + ((Ca phi w) qs(w) + (S w) qc(w)),
+//   cos x = (C - Sa phi) + ((C w) qc(w) - (Sa phi w) qs(w)),
+// sin r = a phi (1 + w qs(w)) to 2^-58.2 relative and cos r - 1 = w qc(w) to
+// 2^-55.1 absolute for |phi| <= 1/2 (see the tables), 2^-55.1 and 2^-52.0 for
+// |phi| <= 0.55. Error bound (|x| >= 2^-12): if S = 0 the sine is +-sin r
+// from a few roundings (if C = 0, the cosine likewise): under 6 units in the
+// last place. Otherwise |result| >= sin(pi/64) > 0.049 and S + Ca phi is
+// within 0.0015 of it; the errors of Ca, phi and the products (below
+// 2^-55.4), the roundings of the sums (2^-53 times the result and times
+// S + Ca phi) and the polynomials (twice 2^-52.0 relative at most) stay
+// below 2^-48.9 relative: 17 units in the last place. The rounding test
+// allows 32.
+//
+// The polynomial step of that path, from the phase phi and j:
 // the sine in lane 0, the cosine in lane 1, with the table entry {S, C, Ca,
 // -Sa}: lane by lane (S + Ca phi) + ((Ca phi w) qs + (S w) qc) and
 // (C + (-Sa phi)) + (((-Sa phi) w) qs + (C w) qc), the same sums as the
@@ -219,8 +250,9 @@ inline void sinCosOfPhase(float xf, double phi, int j, float* s, float* c) {
 }
 #endif
 
-// A huge x, out of line (as the accurate paths) so that the fast path needs
-// no stack frame: the exact reduction, rounded to double, then the same step.
+// A huge x, out of line (as the accurate paths) so that the fast paths need
+// no stack frame: the exact reduction, rounded to double, then the step
+// above.
 [[gnu::noinline]] void sinCosHuge(float xf, float* s, float* c) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
     std::uint32_t const m = (ax & 0x7fffffu) | 0x800000u;
@@ -250,56 +282,197 @@ void sinCos(float xf, float* s, float* c) {
 }
 #define sinCos sinCosCorrect
 #endif
-// Fast path, in the phase: x 32/pi = k + phi, |phi| <= 1/2, r = phi pi/32.
-// For |x| < 2^21, t = x kPhaseHi is exact (a float times 29 bits), k is t
-// rounded to an integer, t - k is exact, and phi = (t - k) + x kPhaseLo2
-// (|x| < 16) or ((t - k) + x kPhaseMid) + x kPhaseLo, within 2^-53 |phi| +
-// 2^-73 of the exact phase; the accurate path takes |phi| < 2^-16, so phi is
-// within 2^-52.9 relative. Beyond 2^21, the exact reduction. With
-// S = sin(j pi/32), C = cos(j pi/32), j = k mod 64, w = phi^2, and the table
-// holding S, C, Ca = C pi/32 and -Sa = -S pi/32 (so that the two results are
-// the two lanes of one pair of doubles, see sinCosOfPhase):
-//   sin x = (S + Ca phi) + ((Ca phi w) qs(w) + (S w) qc(w)),
-//   cos x = (C - Sa phi) + ((C w) qc(w) - (Sa phi w) qs(w)),
-// sin r = a phi (1 + w qs(w)) to 2^-58.2 relative and cos r - 1 = w qc(w) to
-// 2^-55.1 absolute (see the tables). Error bound (|x| >= 2^-12): if S = 0
-// the sine is +-sin r from a few roundings (if C = 0, the cosine likewise):
-// under 6 units in the last place. Otherwise |result| >= sin(pi/64) > 0.049
-// and S + Ca phi is within 0.0015 of it; the errors of Ca, phi and the
-// products (below 2^-55.4), the roundings of the sums (2^-53 times the
-// result and times S + Ca phi) and the polynomials (2^-55.1) stay below
-// 2^-49.5 relative: 12 units in the last place. The rounding test allows 32.
-void crSinCos(float xf, float* s, float* c) {
+namespace {
+
+// Every input the fast paths below do not take: a failed rounding test,
+// |x| >= 2^21, inf and NaN.
+[[gnu::noinline]] void sinCosSlow(float xf, float* s, float* c) {
+    std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
+    if (ax >= 0x7f800000u) {
+        *s = *c = quietNaN();
+    } else if (ax >= 0x4a000000u) {
+        sinCosHuge(xf, s, c);
+    } else {
+        sinCosAccurate(xf, s, c);
+    }
+}
+[[gnu::noinline]] float sinSlow(float xf) {
+    float s, c;
+    sinCosSlow(xf, &s, &c);
+    return s;
+}
+[[gnu::noinline]] float cosSlow(float xf) {
+    float s, c;
+    sinCosSlow(xf, &s, &c);
+    return c;
+}
+
+// The fast paths' rounding test, in units in the last place of the double
+// (see the error bound below).
+constexpr std::uint64_t kFastUlps = 2048;
+
+enum class Path { fast, tiny, slow };
+
+// The phase of the fast paths: x 64/pi = k + phi, with k mod 128 in the low
+// bits of *k. For |x| < 16, t = x kPhase64Hi is exact (a float times 29
+// bits), k is t rounded to an integer, t - k is exact and phi = (t - k) +
+// x kPhase64Lo2: within 2^-73 + 2^-53 |phi| of the exact phase, and |phi| <=
+// 1/2 + |x kPhase64Lo2| < 1/2 (1 + 2^-19). For 16 <= |x| < 2^21, k is the
+// rounded product x k64OverPi rounded to an integer (within 2^-27 of the
+// exact phase, so |phi| <= 1/2 + 2^-27), t - k is exact (t a multiple of
+// 2^-43 below 1 in size) and phi = ((t - k) + x kPhase64Mid) + x kPhase64Lo
+// (x kPhase64Mid exact) is within 2^-84 + 2^-52 |phi| of the exact phase.
+// Where the sine of the row is 0 (k = 0 mod 64 for the sine, 32 mod 64 for
+// the cosine), no float has |phi| below 2^-22 for |x| < 16 or below 2^-23.5
+// beyond (trig_check --phases goes through them all), so phi is within
+// 2^-50.7 relative in those rows.
+inline Path phase64(float xf, double* phi, std::uint64_t* k) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
     double const x = xf;
-    double const t = x * kPhaseHi;
-    double const shifted = t + kShifter;
-    double const kd = shifted - kShifter;
-    double const f = t - kd;
-    double phi;
+    double const t = x * kPhase64Hi;
     if (ax - 0x39800000u < 0x41800000u - 0x39800000u) {  // 2^-12 <= |x| < 16
-        phi = f + x * kPhaseLo2;
+        double const shifted = t + kShifter;
+        *phi = (t - (shifted - kShifter)) + x * kPhase64Lo2;
+        *k = bitsOf(shifted);
     } else if (ax < 0x39800000u) {  // |x| < 2^-12: sin x rounds to x, cos x to 1
+        return Path::tiny;
+    } else if (ax >= 0x4a000000u) {  // |x| >= 2^21, inf, NaN
+        return Path::slow;
+    } else {
+        double const shifted = x * k64OverPi + kShifter;
+        *phi = ((t - (shifted - kShifter)) + x * kPhase64Mid) + x * kPhase64Lo;
+        *k = bitsOf(shifted);
+    }
+    return Path::fast;
+}
+
+// sin(j pi/64 + r), r = phi pi/64, from the table row T = {S, Ca, Sc0, Sc1}
+// of j (S = sin(j pi/64), Ca = cos(j pi/64) pi/64, Sc0 and Sc1 the products
+// of S with the cosine polynomial's c0 and c1), w = phi^2 and the sine
+// polynomial qs = s0 + s1 w:
+//   (S + Ca phi) + w ((Ca phi) qs + (Sc0 + Sc1 w))
+// ~ S (1 + w (c0 + c1 w)) + Ca phi (1 + w qs) ~ S cos r + C sin r.
+// The cosine is the sine of row j + 32.
+inline double sinOfPhase(double const* T, double phi, double w, double qs) {
+    double const aPhi = T[1] * phi;
+    return (T[0] + aPhi) + w * (aPhi * qs + (T[2] + w * T[3]));
+}
+
+}  // namespace
+
+// Error bound of the fast paths (2^-12 <= |x| < 2^21). With delta_s =
+// 2^-47.4 the relative error of the sine polynomial and delta_c = 2^-44.6
+// the absolute error of cos r - 1 (see the tables), S and Ca rounded (2^-53
+// relative each), and |Ca phi| <= 0.0246:
+// - S = 0 (the row of 0 or pi): the result is Ca phi (1 + w qs), within
+//   delta_s + 2^-50.7 + 4 2^-53 (phi; Ca, the product, the last sum and the
+//   tiny correction's own roundings) of sin x: below 2^-47.1 relative;
+// - S != 0: |sin x| >= sin(pi/128) and |S| <= 2 |sin x| (the worst row is
+//   j = 1 at r = -pi/128); the error is at most |S| delta_c + |Ca phi|
+//   delta_s, plus Ca times the phase's error (under 2^-72 + 2^-52 |Ca phi|),
+//   plus 2^-53 (|S| + 3 |Ca phi| + |S + Ca phi| + |result|), plus the
+//   roundings inside w (..), which is below 2^-11.7 in size, those of Sc0
+//   and Sc1 included (under 2^-62 absolute): in all below 2^-43.4 relative.
+// A relative error e is below e 2^53 units in the last place of the double:
+// here 2^9.6 < 780, and the rounding test allows kFastUlps = 2048.
+float crSin(float xf) {
+    double phi;
+    std::uint64_t k;
+    Path const p = phase64(xf, &phi, &k);
+    if (p == Path::tiny) return xf;
+    if (p == Path::slow) return sinSlow(xf);
+    double const w = phi * phi;
+    double const qs = kSinFastPoly[0] + w * kSinFastPoly[1];
+    double const y = sinOfPhase(kSinFast[k & 127u], phi, w, qs);
+    if (!roundsSafely<kFastUlps>(y)) return sinSlow(xf);
+    return static_cast<float>(y);
+}
+
+float crCos(float xf) {
+    double phi;
+    std::uint64_t k;
+    Path const p = phase64(xf, &phi, &k);
+    if (p == Path::tiny) return 1.0f;
+    if (p == Path::slow) return cosSlow(xf);
+    double const w = phi * phi;
+    double const qs = kSinFastPoly[0] + w * kSinFastPoly[1];
+    double const y = sinOfPhase(kSinFast[(k + 32u) & 127u], phi, w, qs);
+    if (!roundsSafely<kFastUlps>(y)) return cosSlow(xf);
+    return static_cast<float>(y);
+}
+
+void crSinCos(float xf, float* s, float* c) {
+    double phi;
+    std::uint64_t k;
+    Path const p = phase64(xf, &phi, &k);
+    if (p == Path::tiny) {
         *s = xf;
         *c = 1.0f;
         return;
-    } else if (ax >= 0x7f800000u) {
-        *s = *c = quietNaN();
-        return;
-    } else if (ax >= 0x4a000000u) {  // |x| >= 2^21
-        sinCosHuge(xf, s, c);
-        return;
-    } else {
-        phi = (f + x * kPhaseMid) + x * kPhaseLo;
     }
-    // |phi| < 2^-16, on the bits. (With k = 0, |phi| >= 2^-12 32/pi > 2^-9:
-    // the test needs no k.)
-    if ((bitsOf(phi) << 1) < (std::uint64_t{0x3ef0000000000000} << 1)) {
-        sinCosAccurate(xf, s, c);
+    if (p == Path::slow) {
+        sinCosSlow(xf, s, c);
         return;
     }
-    // The integer k sits in the low bits of the shifted sum.
-    sinCosOfPhase(xf, phi, static_cast<int>(bitsOf(shifted) & 63u), s, c);
+    double const w = phi * phi;
+    double const qs = kSinFastPoly[0] + w * kSinFastPoly[1];
+#if defined(__GNUC__)
+    // sinOfPhase of rows k and k + 32 as the two lanes of one pair of
+    // doubles (kSinCosFast holds the two rows interleaved): the same
+    // operations lane by lane.
+    double const* const T = kSinCosFast[k & 127u];
+    Pair S, Ca, Sc0, Sc1;
+    std::memcpy(&S, T, sizeof S);
+    std::memcpy(&Ca, T + 2, sizeof Ca);
+    std::memcpy(&Sc0, T + 4, sizeof Sc0);
+    std::memcpy(&Sc1, T + 6, sizeof Sc1);
+    Pair const phiv = {phi, phi}, wv = {w, w}, qsv = {qs, qs};
+    Pair const aPhi = Ca * phiv;
+    Pair const y = (S + aPhi) + wv * (aPhi * qsv + (Sc0 + wv * Sc1));
+#if defined(__SSE2__)
+    // The rounding test of both lanes (see roundsSafely) on the low 32 bits
+    // of each (only the low 29 matter, and what is compared is below 2^29),
+    // and both conversions at once.
+    __m128i const v = _mm_castpd_si128(_mm_loadu_pd(reinterpret_cast<double const*>(&y)));
+    __m128i const low = _mm_and_si128(_mm_add_epi32(v, _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(kFastUlps - 0x10000000u)))),
+                                      _mm_set1_epi32(0x1fffffff));
+    int const pass = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(low, _mm_set1_epi32(static_cast<int>(2 * kFastUlps)))));
+    if ((pass & 5) != 5) {
+        sinCosSlow(xf, s, c);
+        return;
+    }
+    __m128 const f = _mm_cvtpd_ps(_mm_castsi128_pd(v));
+    _mm_store_ss(s, f);
+    _mm_store_ss(c, _mm_shuffle_ps(f, f, 1));
+#else
+    PairBits b;
+    std::memcpy(&b, &y, sizeof b);
+    // The rounding test of both lanes (see roundsSafely).
+    b = (b + (kFastUlps - 0x10000000u)) & 0x1fffffffu;
+    if (b[0] <= 2 * kFastUlps || b[1] <= 2 * kFastUlps) {
+        sinCosSlow(xf, s, c);
+        return;
+    }
+    *s = static_cast<float>(y[0]);
+    *c = static_cast<float>(y[1]);
+#endif
+#else
+    double const ys = sinOfPhase(kSinFast[k & 127u], phi, w, qs);
+    double const yc = sinOfPhase(kSinFast[(k + 32u) & 127u], phi, w, qs);
+    if (!roundsSafely<kFastUlps>(ys) || !roundsSafely<kFastUlps>(yc)) {
+        sinCosSlow(xf, s, c);
+        return;
+    }
+    *s = static_cast<float>(ys);
+    *c = static_cast<float>(yc);
+#endif
+}
+
+bool fastPhase(float xf, double* phi, unsigned* k) {
+    std::uint64_t kb = 0;
+    if (phase64(xf, phi, &kb) != Path::fast) return false;
+    *k = static_cast<unsigned>(kb & 127u);
+    return true;
 }
 
 #ifndef TARN_VECTOR_UTILS_SYSTEM_LIBM

@@ -16,6 +16,12 @@ void sinCos(float x, float* s, float* c);
 // The same correctly rounded pair from the library's own code in every
 // configuration (tarn::cr::sin, cos, sinCos and their array forms).
 void crSinCos(float x, float* s, float* c);
+// Its sine and its cosine alone (the same bits, half the work).
+float crSin(float x);
+float crCos(float x);
+// For tools/trig_check: the phase of their fast path, x 64/pi = k + phi
+// (k mod 128), or false where the fast path does not run.
+bool fastPhase(float x, double* phi, unsigned* k);
 
 // The f of perspective: the float nearest to the double 1.0 / T, where
 // x = (3.141592653589793 * (double)fovy) / 360.0 in double arithmetic and T

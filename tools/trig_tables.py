@@ -60,6 +60,19 @@ for j in range(64):
 w("};")
 w("")
 
+# The one-function fast paths: sin(j pi/64) and cos(j pi/64) pi/64, j = 0..127
+# (cos x is the sine of index j + 32).
+def sin128(j):
+    j %= 128
+    if j % 64 == 0:
+        return mp.mpf(0)
+    if j % 64 == 32:
+        return mp.mpf(1 if j == 32 else -1)
+    return mp.sin(j * mp.pi / 64)
+
+
+# Written after the polynomials (below), whose c0 and c1 the rows hold.
+
 # tan(j pi/64) for j in [0,16) U [48,64); cot(j pi/64) for j in [16,48).
 w("// j pi / 64, j = 0..63: tan for j < 16 and j >= 48 (|tan| <= 1), cot for")
 w("// 16 <= j < 48 (|cot| <= 1).")
@@ -167,6 +180,13 @@ w("// 32/pi = kPhaseHi + kPhaseMid + kPhaseLo, the first two of 29 bits (a float
 w("// times either is exact); kPhaseLo2 = 32/pi - kPhaseHi rounded.")
 w("constexpr double kPhaseHi = %s, kPhaseMid = %s, kPhaseLo = %s, kPhaseLo2 = %s;" %
   (hexd(ch)[0], hexd(cm_)[0], hexd(c - ch - cm_)[0], hexd(c - ch)[0]))
+c = 64 / mp.pi
+ch = mp.floor(c * 2 ** 24) / 2 ** 24                 # 29 bits (c < 32)
+cm_ = mp.floor((c - ch) * 2 ** 53) / 2 ** 53          # the next 29 bits
+w("// 64/pi = kPhase64Hi + kPhase64Mid + kPhase64Lo in the same way, and")
+w("// kPhase64Lo2 = 64/pi - kPhase64Hi rounded.")
+w("constexpr double kPhase64Hi = %s, kPhase64Mid = %s, kPhase64Lo = %s, kPhase64Lo2 = %s;" %
+  (hexd(ch)[0], hexd(cm_)[0], hexd(c - ch - cm_)[0], hexd(c - ch)[0]))
 w("constexpr double k8Over45Pi = %s;  // 64 / (360 pi) rounded" % hexd(8 / (45 * mp.pi))[0])
 # The phase of perspective's x straight from fovy: x 64/pi is within two
 # roundings of fovy c with c = 64 pid / (360 pi), pid the double nearest pi.
@@ -219,6 +239,17 @@ QS = fit(gqs, pa * pa, 2)
 QC = fit(gqc, pa * pa, 2)
 eqs = maxerr(lambda f: mp.sin(A * f), lambda f: A * f * (1 + f * f * poly(QS, f * f)), pa)
 eqc = maxerr(lambda f: mp.cos(A * f) - 1, lambda f: f * f * poly(QC, f * f), pa)
+# The same in the phase of pi/64 steps, one degree lower: sin(phi pi/64) =
+# (phi pi/64)(1 + w (s0 + s1 w)), cos(phi pi/64) - 1 = w (c0 + c1 w).
+A64 = mp.pi / 64
+gfs = lambda w: (mp.sin(A64 * mp.sqrt(w)) / (A64 * mp.sqrt(w)) - 1) / w if w != 0 else -A64 * A64 / 6
+gfc = lambda w: (mp.cos(A64 * mp.sqrt(w)) - 1) / w if w != 0 else -A64 * A64 / 2
+# |phi| <= 1/2 (1 + 2^-19) there (the phase's k comes from a rounded product).
+pf = (mp.mpf(1) / 2) * (1 + mp.mpf(2) ** -19)
+FS = fit(gfs, pf * pf, 1)
+FC = fit(gfc, pf * pf, 1)
+efs = maxerr(lambda f: mp.sin(A64 * f), lambda f: A64 * f * (1 + f * f * poly(FS, f * f)), pf)
+mfc = max(abs(f * f * poly(FC, f * f) - (mp.cos(A64 * f) - 1)) for f in (pf * i / 4000 for i in range(1, 4001)))
 T = fit(ft, rt * rt, 3)
 et = maxerr(mp.tan, lambda r: r + r ** 3 * poly(T, r * r), rt)
 w("// In the phase phi, |phi| <= 1/2 (1 + 2^-20), w = phi^2: sin(phi pi/32) =")
@@ -226,10 +257,32 @@ w("// (phi pi/32)(1 + w (q0 + q1 w + q2 w^2)), relative error %s (2^%.1f);" % (m
 w("// cos(phi pi/32) - 1 = w (p0 + p1 w + p2 w^2), relative error %s (2^%.1f)." % (mp.nstr(eqc, 3), float(mp.log(eqc, 2))))
 w("constexpr double kSinPhase[3] = {%s};" % ", ".join(hexd(c)[0] for c in QS))
 w("constexpr double kCosPhase[3] = {%s};" % ", ".join(hexd(c)[0] for c in QC))
+w("// In the phase phi, |phi| <= 1/2 (1 + 2^-19), w = phi^2: sin(phi pi/64) =")
+w("// (phi pi/64)(1 + w (s0 + s1 w)), relative error %s (2^%.1f); cos(phi pi/64) - 1 =" % (mp.nstr(efs, 3), float(mp.log(efs, 2))))
+w("// w (c0 + c1 w), absolute error %s (2^%.1f)." % (mp.nstr(mfc, 3), float(mp.log(mfc, 2))))
+w("constexpr double kSinFastPoly[2] = {%s};" % ", ".join(hexd(c)[0] for c in FS))
+w("constexpr double kCosFastPoly[2] = {%s};" % ", ".join(hexd(c)[0] for c in FC))
+w("// For the sine and cosine fast paths, one row per j: {S, C pi/64, S c0,")
+w("// S c1} with S = sin(j pi/64), C = cos(j pi/64) rounded to double, and the")
+w("// last two the rounded products of that S with c0 and c1 above.")
+w("alignas(64) constexpr double kSinFast[128][4] = {")
+for j in range(128):
+    Sd = hexd(sin128(j))[1]
+    w("    {%s, %s, %s, %s}," % (hexd(Sd)[0], hexd(sin128(j + 32) * mp.pi / 64)[0], hexd(Sd * FC[0])[0], hexd(Sd * FC[1])[0]))
+w("};")
+w("// The same rows for the pair, interleaved: row j of kSinFast and row j + 32")
+w("// (the cosine's) side by side, column by column.")
+w("alignas(64) constexpr double kSinCosFast[128][8] = {")
+for j in range(128):
+    cols = []
+    for jj in (j, j + 32):
+        Sd = hexd(sin128(jj))[1]
+        cols.append([hexd(Sd)[0], hexd(sin128(jj + 32) * mp.pi / 64)[0], hexd(Sd * FC[0])[0], hexd(Sd * FC[1])[0]])
+    w("    {%s}," % ", ".join(cols[i % 2][i // 2] for i in range(8)))
+w("};")
 w("// tan r = r + r^3 (t0 + t1 r^2 + t2 r^4 + t3 r^6), |r| <= pi/128 (1 + 2^-20):")
 w("// relative error %s (2^%.1f)." % (mp.nstr(et, 3), float(mp.log(et, 2))))
 w("constexpr double kTanPoly[4] = {%s};" % ", ".join(hexd(c)[0] for c in T))
-A64 = mp.pi / 64
 gqt = lambda w: (mp.tan(A64 * mp.sqrt(w)) / (A64 * mp.sqrt(w)) - 1) / w if w != 0 else A64 * A64 / 3
 QT = fit(gqt, pa * pa, 2)
 eqt = maxerr(lambda f: mp.tan(A64 * f), lambda f: A64 * f * (1 + f * f * poly(QT, f * f)), pa)

@@ -31,6 +31,11 @@ if ! "$dir/tools/trig_check/trig_check" --sample --threads "$(nproc)" 2>"$dir/pr
     exit 1
 fi
 grep -v '^hard ' "$dir/sample.txt"
+# Every float of +-[2^-12, 2^21] through the sine, the cosine and the pair,
+# against the earlier pair kept in the tool as the oracle (itself checked
+# against MPFR on every float): the range of the fast paths, a few seconds.
+"$dir/tools/trig_check/trig_check" --oracle --range 39800000 4a000000 --threads "$(nproc)" 2>&1 |
+    tail -n 3 | sed 's/^/trig_check --oracle: /'
 arrays="$dir/tools/cr_arrays/cr_arrays"
 for run in "--range 3f800000 417fffff" "--range 39800000 39ffffff" "--random 4000000"; do
     # shellcheck disable=SC2086
@@ -49,15 +54,31 @@ if ! "$dir/tools/cr_check/cr_check" --sample --threads "$(nproc)" 2>"$dir/cr_pro
     exit 1
 fi
 grep -v '^hard ' "$dir/cr_sample.txt"
-# atan2 has two arguments and cannot be swept: Annex F's special pairs and a
-# sample of the hard families against MPFR.
-for run in "--specials" "--pairs 2000000"; do
+# atan2 has two arguments and cannot be swept: Annex F's special pairs, every
+# 997th y with x = 1 and x with y = 1, and a sample of the hard families
+# against MPFR, through the tool's filter (glibc's double atan2, audited
+# against MPFR) and once with MPFR for every pair; then pairs whose angle
+# lies next to a float midpoint, which take the accurate path.
+for run in "--specials" "--x1 0 ffffffff 997" "--y1 0 ffffffff 997" "--pairs 100000000" "--pairs 4000000 --mpfr-all" "--near 256"; do
     # shellcheck disable=SC2086
     if ! "$dir/tools/cr_check/atan2_check" $run --threads "$(nproc)" >"$dir/atan2.txt" 2>"$dir/atan2_progress.txt"; then
         cat "$dir/atan2.txt"
-        grep MISMATCH "$dir/atan2_progress.txt" || tail -c 2000 "$dir/atan2_progress.txt"
+        grep -E 'MISMATCH|AUDIT' "$dir/atan2_progress.txt" || tail -c 2000 "$dir/atan2_progress.txt"
         exit 1
     fi
     sed "s/^/atan2_check $run: /" "$dir/atan2.txt"
 done
+# The control: with the filter's angle and some results damaged, both the
+# comparison and the audit must fail.
+"$dir/tools/cr_check/atan2_check" --pairs 1000000 --control --threads 2 >"$dir/atan2_control.txt" 2>/dev/null && {
+    cat "$dir/atan2_control.txt"
+    echo "atan2_check --control passed: the comparison is blind" >&2
+    exit 1
+}
+if ! grep -q '^audit: [1-9]' "$dir/atan2_control.txt"; then
+    cat "$dir/atan2_control.txt"
+    echo "atan2_check --control: the audit saw no disagreement: it is blind" >&2
+    exit 1
+fi
+echo "atan2_check --control: $(head -1 "$dir/atan2_control.txt" | cut -d' ' -f2) wrong, audit: $(grep '^audit' "$dir/atan2_control.txt" | cut -d' ' -f2) disagreements, exit status 1, as it must"
 echo "trig step passed in $(($(date +%s) - start)) s"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Packaging: for a static and a shared build, install to a scratch prefix and
-# build and run the consumers (CMake package, a strict C++11 application,
+# Packaging: for a static and a shared build, install to a scratch prefix,
+# check that every header of include/ is there (the detail headers the public
+# one includes too), and build and run the consumers (CMake package, with and
+# without the inline forms, a strict C++11 application,
 # pkg-config, add_subdirectory, whose project's install must bring a shared
 # library along), check the package version rules and the
 # exported symbols, then build the Debian package, check that it holds its
@@ -35,6 +37,9 @@ fi
 # Whatever happens, leave the machine without the package (removed and purged).
 cleanup() { if known; then ci_dpkg --purge "$pkg"; fi; }
 trap cleanup EXIT
+# The public header and the detail headers it includes.
+mapfile -t headers < <(cd include && find . -name '*.h' | sed 's|^\./||' | sort)
+[ "${#headers[@]}" -ge 3 ] || { echo "include/ holds ${#headers[@]} headers" >&2; exit 1; }
 
 for kind in static shared; do
     shared=OFF
@@ -49,6 +54,12 @@ for kind in static shared; do
     cmake --build "$build" -j "$jobs" >/dev/null
     cmake --install "$build" --prefix "$prefix" >/dev/null
     (cd "$prefix" && find . -type f -o -type l | sort)
+    # Every header of include/ is installed, the detail headers the public one
+    # includes among them, byte for byte.
+    for h in "${headers[@]}"; do
+        cmp "include/$h" "$prefix/include/$h" || { echo "cmake --install: include/$h not shipped" >&2; exit 1; }
+    done
+    echo "installed headers: ${headers[*]}"
     # The license travels with the library; the Debian copyright file only
     # with the package.
     cmp LICENSE "$prefix/share/doc/tarn_vector_utils/LICENSE"
@@ -62,6 +73,7 @@ for kind in static shared; do
         -DCMAKE_BUILD_TYPE=Release | grep 'tarn_vector_utils'
     cmake --build "$out/$kind-find" -j "$jobs" >/dev/null
     "$out/$kind-find/consumer"
+    "$out/$kind-find/consumer_inline"
 
     echo "--- C++11 application (CMAKE_CXX_STANDARD 11, no extensions)"
     cmake -S tests/consumers/cxx11 -B "$out/$kind-cxx11" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -168,6 +180,9 @@ for kind in static shared; do
     head -n 1 "$out/copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
     grep -qx 'License: Expat' "$out/copyright"
     ci_dpkg -i "$deb"
+    for h in "${headers[@]}"; do
+        grep -qxF "./usr/include/$h" "$out/$kind-deb-files.txt" || { echo "the package lacks $h" >&2; exit 1; }
+    done
     for f in /usr/include/tarn_vector_utils.h \
              /usr/lib/x86_64-linux-gnu/cmake/tarn_vector_utils/tarn_vector_utils-config.cmake \
              /usr/lib/x86_64-linux-gnu/pkgconfig/tarn_vector_utils.pc; do
@@ -183,11 +198,12 @@ for kind in static shared; do
         | grep 'tarn_vector_utils'
     cmake --build "$out/$kind-deb" -j "$jobs" >/dev/null
     "$out/$kind-deb/consumer"
+    "$out/$kind-deb/consumer_inline"
     TARN_VECTOR_UTILS_ISA=ref "$out/$kind-deb/consumer"
     [ "$(pkg-config --modversion tarn_vector_utils)" = 1.0.0 ]
     ci_dpkg -r "$pkg"
     ci_dpkg --purge "$pkg"
-    if [ -e /usr/include/tarn_vector_utils.h ] || known; then
+    if [ -e /usr/include/tarn_vector_utils.h ] || [ -e /usr/include/tarn_vector_utils ] || known; then
         echo "the package left files or dpkg records behind" >&2
         exit 1
     fi

@@ -9,7 +9,9 @@
 #  - it stays cheap to include: a translation unit that includes only the
 #    header may take at most a fixed multiple of the compile time of one that
 #    includes only <cstddef>, measured in the same run, best of several
-#    interleaved compiles each (g++ and clang++, -O0, compile to an object).
+#    interleaved compiles each (g++ and clang++, -O0, compile to an object);
+#    without TARN_VECTOR_UTILS_INLINE it opens neither the inline forms'
+#    detail header nor the intrinsics headers.
 #    The same measure of the header preceded by <functional> (what it used to
 #    include for std::hash) must exceed the C++17 limit, which shows that the
 #    check can fail.
@@ -83,6 +85,24 @@ for std in c++11 c++17 c++20; do
     done
 done
 echo "clang++ -stdlib=libc++: clean as c++11, c++17, c++20 (header alone and with the unordered containers)"
+
+echo "--- what the header opens: the detail headers, and the intrinsics only with the inline forms"
+# opened FLAGS: the headers one compile of header_only.cpp reads, one a line.
+opened() {
+    # shellcheck disable=SC2086
+    g++ -std=c++17 $1 -I"$root/include" -M "$out/header_only.cpp" | tr ' \\' '\n\n' | grep -E '\.h$'
+}
+plain=$(opened "")
+inline_on=$(opened "-DTARN_VECTOR_UTILS_INLINE")
+grep -q 'tarn_vector_utils/detail/element_access\.h$' <<<"$plain" ||
+    { echo "the header does not include its element access bodies" >&2; exit 1; }
+if grep -E 'tarn_vector_utils/detail/inline_forms\.h$|mmintrin\.h$' <<<"$plain"; then
+    echo "without TARN_VECTOR_UTILS_INLINE the header opens the inline forms or intrinsics (above)" >&2
+    exit 1
+fi
+grep -q 'tarn_vector_utils/detail/inline_forms\.h$' <<<"$inline_on" && grep -q 'emmintrin\.h$' <<<"$inline_on" ||
+    { echo "with TARN_VECTOR_UTILS_INLINE the header does not open the inline forms" >&2; exit 1; }
+echo "plain: $(grep -c . <<<"$plain") headers, no inline forms or intrinsics; inline forms on: $(grep -c . <<<"$inline_on")"
 
 echo "--- include cost (best of $rounds interleaved compiles, -O0 -c, core $core)"
 python3 - "$rounds" "$core" "$root/include" "$out" <<'EOF'

@@ -6,7 +6,8 @@
 #    bits depend on (shown once to fail when one is missing), the library
 #    holds no fused multiply-add, `meson test` passes (golden vectors and
 #    driver output byte for byte), and the installed header, library,
-#    license and pkg-config file build and run the pkg-config consumer;
+#    license and pkg-config file build and run the pkg-config consumer (with
+#    and without the inline forms); every header of include/ is installed;
 #  - a C++11 consumer project (tests/consumers/meson) takes the library as a
 #    subproject through subprojects/tarn_vector_utils, a symlink to this
 #    tree, with -ffast-math -ffp-contract=fast in every project's cpp_args;
@@ -105,6 +106,10 @@ for kind in static shared; do
     meson test -C "$build" --print-errorlogs | grep -E '^ *[0-9]+/[0-9]+ |^Ok:|^Fail:'
     meson install -C "$build" >/dev/null
     (cd "$prefix" && find . -type f -o -type l | sort)
+    # Every header of include/ is installed: the detail headers too.
+    for h in $(cd include && find . -name '*.h' | sed 's|^\./||' | sort); do
+        cmp "include/$h" "$prefix/include/$h" || { echo "meson install: include/$h not shipped" >&2; exit 1; }
+    done
     cmp LICENSE "$prefix/share/doc/tarn_vector_utils/LICENSE"
     cat "$prefix/lib/pkgconfig/tarn_vector_utils.pc"
     mkdir -p "$out/$kind-pc"

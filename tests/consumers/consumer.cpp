@@ -3,8 +3,9 @@
 // (find_package, pkg-config, add_subdirectory). It checks that the header and
 // the library it links belong together and behave: exact bits of a few
 // builders, the storage mode switch, an exception thrown from inside the
-// library, hashing and stream output. Exit status 0 and "consumer ok" on
-// success.
+// library, hashing and stream output; built with TARN_VECTOR_UTILS_INLINE
+// too, where products and vector operations run the inline forms. Exit status
+// 0 and "consumer ok" (or "consumer ok (inline forms)") on success.
 #include <tarn_vector_utils.h>
 
 #include <cstdint>
@@ -69,6 +70,23 @@ int main() {
     expectBits(vr.data[11], 0xc0800000u, "lookAt translation, row-major");
     setAutomaticTranspose(true);
 
+    // Products and vector operations: through the library's calls, or with
+    // TARN_VECTOR_UTILS_INLINE through the inline forms of the installed
+    // detail header; the same bits either way.
+    vec4 const q = (p * r) * vec4(0.5f, -2.0f, 3.0f, 1.0f);
+    expectBits(q.x, 0x408a91ffu, "(P * R) * v, x");
+    expectBits(q.y, 0xc0e73bc2u, "(P * R) * v, y");
+    expectBits(q.z, 0xc0928c23u, "(P * R) * v, z");
+    expectBits(q.w, 0xc022d0b4u, "(P * R) * v, w");
+    vec3 const c = normalize(cross(vec3(1.0f, 2.0f, 3.0f), vec3(-4.0f, 0.5f, 2.0f)));
+    expectBits(c.x, 0x3e1a83acu, "normalize(cross), x");
+    expectBits(c.y, 0xbf5851f1u, "normalize(cross), y");
+    expectBits(c.z, 0x3f035652u, "normalize(cross), z");
+#if defined(TARN_VECTOR_UTILS_INLINE) && defined(__x86_64__) && defined(__linux__) && \
+    (defined(__GNUC__) || defined(__clang__)) && !defined(TARN_VECTOR_UTILS_INLINE_FORMS)
+    expect(false, "TARN_VECTOR_UTILS_INLINE turns the inline forms on (g++ or clang++, x86-64 Linux)");
+#endif
+
     vec3 n = normalize(vec3(3.0f, 4.0f, 0.0f));
     expectBits(n.x, 0x3f19999au, "normalize x");
     expectBits(n.y, 0x3f4ccccdu, "normalize y");
@@ -97,6 +115,10 @@ int main() {
                "the instruction-set path TARN_VECTOR_UTILS_ISA asks for runs");
 
     if (failures != 0) return 1;
+#if defined(TARN_VECTOR_UTILS_INLINE_FORMS)
+    std::puts("consumer ok (inline forms)");
+#else
     std::puts("consumer ok");
+#endif
     return 0;
 }

@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "input_mix.h"
+#include "isa.h"
 #include "operations.h"
 #include "tarn_vector_utils.h"
 #include "test_bits.h"
@@ -208,7 +209,9 @@ bool confirmPath(int& status) {
     std::fprintf(stderr, "digest: instruction set %s (available: %s; requested: %s, %s)\n", active.c_str(),
                  available.c_str(), want ? want : "nothing", honoured ? "honoured" : "refused");
     if (!want) return true;
-    if (!listed("ref sse2 avx2 neon", want)) {
+    std::string known;
+    for (tarn::detail::Isa isa : tarn::detail::kIsas) known += std::string(tarn::detail::isaName(isa)) + " ";
+    if (!listed(known, want)) {
         std::fprintf(stderr, "FAIL: %s names no instruction-set path\n", want);
         status = 3;
         return false;

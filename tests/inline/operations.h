@@ -7,8 +7,8 @@
 //
 //   X(name, floats in, floats out, body)
 //
-// The body reads its operands with V3(k), V4(k), M3(k), M4(k) (a vec3, vec4,
-// mat3 or mat4 starting at float k of the input, copied) and F(k) (one
+// The body reads its operands with V3(k), V4(k), M3(k), M4(k), Q(k) (a vec3,
+// vec4, mat3, mat4 or quat starting at float k of the input, copied) and F(k) (one
 // float), or refers to them where they lie with V4AT(k), M4AT(k) (with 21
 // floats per input, successive inputs start at each alignment mod 16 bytes),
 // and writes its result with PUT(value). Besides each form on its own, the list
@@ -16,12 +16,14 @@
 // compiler sees equal operands) and forms feeding each other (a * b + c,
 // M * (N * v)), where fusing or regrouping across calls would show, and
 // products with a matrix the compiler knows (kKnown4: ones and a column of
-// zeros, which must still multiply, or 0 * inf would not give NaN).
+// zeros, which must still multiply, or 0 * inf would not give NaN; kKnownQ,
+// the identity rotation, likewise).
 #ifndef TARN_INLINE_TEST_OPERATIONS_H
 #define TARN_INLINE_TEST_OPERATIONS_H
 
 // diag(1, 1, 1, 0): its last column (and row) all zeros, in either mode.
 constexpr tarn::mat4 kKnown4(1.0f, 1.0f, 1.0f, 0.0f);
+constexpr tarn::quat kKnownQ;
 
 #define TARN_INLINE_TEST_VECTOR_OPERATIONS(X, V, N, LAST)                           \
     X(V##_add, 2 * N, N, PUT(V(0) + V(N)))                                          \
@@ -77,6 +79,19 @@ constexpr tarn::mat4 kKnown4(1.0f, 1.0f, 1.0f, 0.0f);
     X(M4_known_mul_M4, 16, 16, PUT(kKnown4 * M4(0)))                                \
     X(M4_mul_known, 16, 16, PUT(M4(0) * kKnown4))                                   \
     X(M3_mul_V3_then_add, 15, 3, PUT(M3(0) * V3(9) + V3(12)))                       \
-    X(M3_mul_M3_mul_V3, 21, 3, PUT(M3(0) * (M3(9) * V3(18))))
+    X(M3_mul_M3_mul_V3, 21, 3, PUT(M3(0) * (M3(9) * V3(18))))                       \
+    X(Q_mul, 8, 4, PUT(Q(0) * Q(4)))                                                \
+    X(Q_mul_self, 4, 4, { auto a = Q(0); PUT(a * a); })                             \
+    X(Q_mul_mul, 12, 4, PUT((Q(0) * Q(4)) * Q(8)))                                  \
+    X(Q_known_mul, 4, 4, PUT(kKnownQ * Q(0)))                                       \
+    X(Q_rotate_V3, 7, 3, PUT(Q(0) * V3(4)))                                         \
+    X(Q_rotate_free, 7, 3, PUT(tarn::rotate(Q(0), V3(4))))                          \
+    X(Q_rotate_own_part, 4, 3, { auto a = Q(0); PUT(a * tarn::vec3(a.x, a.y, a.z)); }) \
+    X(Q_known_rotate, 3, 3, PUT(kKnownQ * V3(0)))                                   \
+    X(Q_rotate_of_product, 11, 3, PUT((Q(0) * Q(4)) * V3(8)))                       \
+    X(Q_rotate_then_add, 10, 3, PUT(Q(0) * V3(4) + V3(7)))                          \
+    X(Q_to_M4, 4, 16, PUT(tarn::toMat4(Q(0))))                                      \
+    X(Q_to_M4_of_product, 8, 16, PUT(tarn::toMat4(Q(0) * Q(4))))                    \
+    X(Q_to_M4_mul_V4, 8, 4, PUT(tarn::toMat4(Q(0)) * V4(4)))
 
 #endif  // TARN_INLINE_TEST_OPERATIONS_H

@@ -27,6 +27,7 @@ void put(float* p, T const& t) {
 #define V4(k) get<tarn::vec4>(in + (k))
 #define M3(k) get<tarn::mat3>(in + (k))
 #define M4(k) get<tarn::mat4>(in + (k))
+#define Q(k) get<tarn::quat>(in + (k))
 #define F(k) get<float>(in + (k))
 #define V4AT(k) (*reinterpret_cast<tarn::vec4 const*>(in + (k)))
 #define M4AT(k) (*reinterpret_cast<tarn::mat4 const*>(in + (k)))
@@ -54,6 +55,7 @@ tarn_inline_test::Operation const kTable[] = {TARN_INLINE_TEST_OPERATIONS(TARN_I
 #undef V4
 #undef M3
 #undef M4
+#undef Q
 #undef F
 #undef V4AT
 #undef M4AT

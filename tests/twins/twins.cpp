@@ -204,10 +204,15 @@ int main(int argc, char** argv) {
     // A twin the build or the CPU lacks cannot be switched to.
     Isa const start = tarn::detail::activeIsa();
     std::vector<Isa> twins;
-    for (Isa isa : {Isa::sse2, Isa::avx2, Isa::neon}) {
+    std::string skipped;
+    for (Isa isa : tarn::detail::kIsas) {
+        if (isa == Isa::ref) continue;
         if (tarn::detail::isaAvailable(isa)) {
             twins.push_back(isa);
-        } else if (tarn::detail::setIsa(isa) || tarn::detail::activeIsa() != start) {
+            continue;
+        }
+        skipped += std::string(" ") + tarn::detail::isaName(isa);
+        if (tarn::detail::setIsa(isa) || tarn::detail::activeIsa() != start) {
             std::fprintf(stderr, "switched to %s, which is not available\n", tarn::detail::isaName(isa));
             return 1;
         }
@@ -216,6 +221,7 @@ int main(int argc, char** argv) {
     for (Isa isa : twins) std::printf(" %s", tarn::detail::isaName(isa));
     std::printf("%s; %" PRIu64 " inputs per operation, each under every twin in both modes; %u workers\n",
                 twins.empty() ? " none" : "", count, workers);
+    if (!skipped.empty()) std::printf("skipped, not available on this build and CPU:%s\n", skipped.c_str());
     std::fflush(stdout);
 
     auto const t0 = std::chrono::steady_clock::now();

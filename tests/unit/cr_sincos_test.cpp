@@ -52,6 +52,10 @@ struct Case {
 // whose fast double rounds to the wrong float sine; and four where glibc
 // 2.36's sinf or cosf is one unit off (a build with
 // TARN_VECTOR_UTILS_SYSTEM_LIBM must still give the library's own bits).
+// The last five are inputs whose double from the fast path of the sine alone
+// (0x3e5c11ed, 0x40471c9b and, beyond 16, 0x42b7a68f) or of the cosine alone
+// (0x3caebcc6, 0x3f44a58a) rounds to the wrong float: its rounding test
+// must send them to the accurate path.
 constexpr Case kCases[] = {
     {0x00000000u, 0x00000000u, 0x3f800000u}, {0x80000000u, 0x80000000u, 0x3f800000u},
     {0x00000001u, 0x00000001u, 0x3f800000u}, {0x80000001u, 0x80000001u, 0x3f800000u},
@@ -67,6 +71,9 @@ constexpr Case kCases[] = {
     {0x4967cb9bu, 0x3ec9df85u, 0x3f6b42dbu}, {0x46199998u, 0xbeb1fa5du, 0xbf70090bu},
     {0x39e89769u, 0x39e89768u, 0x3f7ffffeu}, {0x3a5352c7u, 0x3a5352c5u, 0x3f7ffffbu},
     {0x3a0f1bbdu, 0x3a0f1bbdu, 0x3f7ffffdu}, {0x3f8000e0u, 0x3f576b97u, 0x3f0a4fc8u},
+    {0x3e5c11edu, 0x3e5a613fu, 0x3f7a1c5au}, {0x40471c9bu, 0x3cf995eeu, 0xbf7fe194u},
+    {0x42b7a68fu, 0xbf28a233u, 0xbf409c3au}, {0x3caebcc6u, 0x3caeb962u, 0x3f7ff118u},
+    {0x3f44a58au, 0x3f31ded8u, 0x3f381d46u},
 };
 
 constexpr std::uint32_t kNaNInputs[] = {0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00001u, 0x7fa00000u,

@@ -240,8 +240,9 @@ TEST_P(QuatMatrices, FromMatrixTakesTheCasesInTheStatedOrder) {
 
 TVU_BOTH_MODES(QuatMatrices);
 
-// slerp in double for unit a and b (the short way).
-quat slerpD(quat const& a, quat const& b, double t) {
+// slerp in double for unit a and b (the short way), before and after
+// rounding to float.
+Qd slerpExact(quat const& a, quat const& b, double t) {
     Qd A = toD(a), B = toD(b);
     double d = A.x * B.x + A.y * B.y + A.z * B.z + A.w * B.w;
     if (d < 0) {
@@ -258,8 +259,9 @@ quat slerpD(quat const& a, quat const& b, double t) {
         wa = std::sin((1 - t) * th) / std::sin(th);
         wb = std::sin(t * th) / std::sin(th);
     }
-    return toF({wa * A.x + wb * B.x, wa * A.y + wb * B.y, wa * A.z + wb * B.z, wa * A.w + wb * B.w});
+    return {wa * A.x + wb * B.x, wa * A.y + wb * B.y, wa * A.z + wb * B.z, wa * A.w + wb * B.w};
 }
+quat slerpD(quat const& a, quat const& b, double t) { return toF(slerpExact(a, b, t)); }
 
 TEST(QuatInterpolation, SlerpIsExactAtTheEndsAndTakesTheShortWay) {
     quat const a = quatFromAxisAngle(vec3(1, 2, 3), 0.4f), b = quatFromAxisAngle(vec3(-2, 1, 0), 2.0f);
@@ -294,6 +296,120 @@ TEST(QuatInterpolation, SlerpIsAccurateNearlyEqualNearlyOppositeAndOrthogonal) {
     quat const a = quatFromAxisAngle(vec3(1, 2, 3), 0.4f);
     EXPECT_TRUE(SameQuat(a, slerp(a, a, 0.3f)));
 }
+
+// Within one ulp of the arc computed in double, per component (and 1e-12
+// where a component nearly cancels): for random pairs, pairs an ulp apart,
+// small angles and nearly opposite ends, and ends near a quarter turn in
+// 4-space (a half-turn rotation apart), where the flip is decided.
+TEST(QuatInterpolation, SlerpIsWithinAnUlpOfTheArc) {
+    std::mt19937 g(12);
+    std::uniform_real_distribution<float> ut(0.0f, 1.0f);
+    std::vector<quat> const others = randomUnits(13, 300);
+    std::vector<quat> const as = randomUnits(14, 300);
+    for (std::size_t k = 0; k < as.size(); ++k) {
+        quat const& a = as[k];
+        float const small = std::pow(10.0f, -1.0f - 6.0f * ut(g));
+        quat const turn = quatFromAxisAngle(vec3(ut(g) - 0.5f, ut(g) - 0.5f, 1.0f), small);
+        quat const half = quatFromAxisAngle(vec3(1.0f, ut(g), -ut(g)), kPi - small);
+        quat const bs[] = {others[k], quat(a.x, a.y, a.z, std::nextafter(a.w, 2.0f)), turn * a, -(turn * a),
+                           half * a};
+        for (quat const& b : bs)
+            for (float t : {ut(g), 1e-7f, 0.5f, 0.9999999f}) {
+                Qd const e = slerpExact(a, b, t);
+                quat const s = slerp(a, b, t);
+                double const ev[4] = {e.x, e.y, e.z, e.w};
+                float const sv[4] = {s.x, s.y, s.z, s.w};
+                for (int c = 0; c < 4; ++c) {
+                    float const r = float(ev[c]);
+                    double const ulp = double(std::nextafter(std::fabs(r), 2.0f)) - std::fabs(r);
+                    EXPECT_LE(std::fabs(double(sv[c]) - ev[c]), std::fmax(ulp, 1e-12))
+                        << a << " " << b << " t " << t << " component " << c;
+                }
+            }
+    }
+}
+
+// Near the ends of the float range the quartics of the weights are scaled
+// by a power of two. Close ends scaled by 2^127 (|a + b'|^2 near 2^256, whose
+// fourth power overflows) give the scaled result bit for bit, as do ends
+// scaled by 2^100 (no scaling); scaled by 2^-140 (subnormal inputs, whose
+// fourth powers underflow) the arc of the rounded inputs, to a subnormal's
+// ulp.
+TEST(QuatInterpolation, SlerpKeepsItsWeightsAtTheEndsOfTheRange) {
+    quat const a = quatFromAxisAngle(vec3(1, 2, 3), 0.4f);
+    quat const near = quatFromAxisAngle(vec3(-2, 1, 0.5f), 0.1f) * a, far = quatFromAxisAngle(vec3(-2, 1, 0.5f), 2.0f);
+    auto scaled = [](quat const& q, float k) { return quat(q.x * k, q.y * k, q.z * k, q.w * k); };
+    for (float t : {0.3f, 0.75f})
+        for (quat const& b : {near, -near, far}) {
+            quat const r = slerp(a, b, t);
+            for (float k : {0x1p100f, 0x1p127f})
+                EXPECT_TRUE(SameQuat(scaled(r, k), slerp(scaled(a, k), scaled(b, k), t))) << k << " " << b;
+            float const k = 0x1p-140f;
+            quat const ka = scaled(a, k), kb = scaled(b, k);
+            EXPECT_TRUE(NearQuat(toF(slerpExact(ka, kb, t)), slerp(ka, kb, t), 0x1p-148)) << b;
+        }
+}
+
+// t outside [0, 1] continues along the same arc (the angle and cr::sin).
+TEST(QuatInterpolation, SlerpExtrapolatesAlongTheArc) {
+    for (quat const& a : randomUnits(15, 50))
+        for (quat const& b : randomUnits(16, 3))
+            for (float t : {-0.5f, 1.5f, 2.0f, -3.0f}) {
+                quat const s = slerp(a, b, t);
+                EXPECT_TRUE(NearQuat(slerpD(a, b, t), s, 2e-6)) << a << " " << b << " t " << t;
+            }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__)))
+}  // namespace
+#define TARN_VU_X86 1
+#include "../../src/kernels_avx2.h"
+#include "../../src/kernels_quat.h"
+namespace {
+
+TARN_VU_AVX2 __m128d avx2Weights(__m128d mp, double t) { return tarn::sse2q::slerpWeights(mp, t); }
+
+// slerp's weights are doubles; a twin that forms them in another order
+// would differ in a float result only where that flips a rounding, too
+// rarely for the float checks to see. Here each twin's weights are held to
+// the reference's bit for bit, on m2 and p2 from random, nearly equal and
+// nearly opposite unit pairs and on raw values across the fast path's range.
+TEST(QuatInterpolation, SlerpWeightsOfEveryTwinAreTheReferencesBits) {
+    bool const avx2 = __builtin_cpu_supports("avx2");
+    std::mt19937_64 g(17);
+    std::uniform_real_distribution<float> ut(0.0f, 1.0f);
+    std::uniform_real_distribution<double> ue(-240.0, 250.0);
+    std::vector<quat> const as = randomUnits(18, 2000), bs = randomUnits(19, 2000);
+    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    int checked = 0;
+    for (std::size_t k = 0; k < as.size(); ++k) {
+        quat const& a = as[k];
+        quat const near = quatFromAxisAngle(vec3(1, 2, ut(g)), 1e-4f * ut(g)) * a;
+        for (quat const& b : {bs[k], near, -near}) {
+            double const m[4] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z, double(a.w) - b.w};
+            double const p[4] = {double(a.x) + b.x, double(a.y) + b.y, double(a.z) + b.z, double(a.w) + b.w};
+            double m2 = (m[0] * m[0] + m[1] * m[1]) + (m[2] * m[2] + m[3] * m[3]);
+            double p2 = (p[0] * p[0] + p[1] * p[1]) + (p[2] * p[2] + p[3] * p[3]);
+            if (&b == &bs[k] && k % 2) {  // raw magnitudes
+                m2 = std::ldexp(m2, int(ue(g)));
+                p2 = std::ldexp(p2, int(ue(g)) / 4);
+            }
+            float const t = ut(g);
+            if (!(t > 0.0f) || !tarn::sse2q::inRange(_mm_set_pd(p2, m2))) continue;
+            tarn::ref::SlerpWeights const r = tarn::ref::slerpWeights(m2, p2, t);
+            double w[2];
+            _mm_storeu_pd(w, tarn::sse2q::slerpWeights(_mm_set_pd(p2, m2), double(t)));
+            EXPECT_TRUE(same(r.wa, w[0]) && same(r.wb, w[1])) << m2 << " " << p2 << " t " << t;
+            if (avx2) {
+                _mm_storeu_pd(w, avx2Weights(_mm_set_pd(p2, m2), double(t)));
+                EXPECT_TRUE(same(r.wa, w[0]) && same(r.wb, w[1])) << "avx2 " << m2 << " " << p2 << " t " << t;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 5000);
+}
+#endif
 
 TEST(QuatInterpolation, NlerpFollowsTheStatedOrder) {
     quat const a = quatFromAxisAngle(vec3(1, 2, 3), 0.4f), b = quatFromAxisAngle(vec3(-2, 1, 0), 2.5f);

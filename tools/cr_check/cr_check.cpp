@@ -76,11 +76,18 @@ struct Function {
 
 // Sine and cosine: the inputs trig_check --full found closest to a float
 // midpoint, arguments of the fast range whose rounding test fails for one of
-// the two (0x46199998: the fast sine would round the wrong way), and the path
-// boundaries 2^-12, 16 and 2^21.
+// the two (0x46199998: the fast sine would round the wrong way), the path
+// boundaries 2^-12, 16 and 2^21, and every input of 2^-12 <= x < 2^21 whose
+// double from the fast path in steps of pi/64 rounds to the wrong float sine
+// or cosine (the rounding test must catch each).
 std::vector<std::uint32_t> const kSinCosHard = {
 #include "../trig_check/hard_inputs.inc"
     0x3ca025c6u, 0x4215bfe0u, 0x417fffffu, 0x41800000u,
+    0x3caebcc6u, 0x3ce3983cu, 0x3cfcfbffu, 0x3da4d031u, 0x3dac4fc0u, 0x3e5c11edu, 0x3ef32001u,
+    0x3f44a58au, 0x3f69b541u, 0x3fe5d7cdu, 0x40471c9bu, 0x407d1661u, 0x415b6f31u, 0x42378db8u,
+    0x42a96399u, 0x42b7a68fu, 0x4371ade3u, 0x4384f128u, 0x43b168e5u, 0x43ea6e81u, 0x444e8d38u,
+    0x45a8abb3u, 0x45c6116du, 0x4692d5b2u, 0x46a48a3du, 0x46f85a22u, 0x47077f85u, 0x474d265cu,
+    0x47a0e238u, 0x47d7c67eu, 0x47d9b652u, 0x4847462bu, 0x4856487cu, 0x495b1fa5u,
 };
 
 // One line per function.

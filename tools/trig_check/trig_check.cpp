@@ -11,6 +11,15 @@
 //   trig_check --range LO HI  the bit patterns LO..HI (hexadecimal, inclusive)
 //                          and the same with the sign bit set
 //   trig_check --random N  N random bit patterns (any value, special included)
+//   trig_check --oracle    no MPFR: every float through crSin, crCos,
+//                          crSinCos and the builders' sinCos, compared bit
+//                          for bit with the earlier pair, proved correct
+//                          against MPFR and kept as an oracle
+//                          (sincos_oracle.cpp); --range LO HI narrows it
+//   trig_check --phases    the smallest |phi| of the fast paths' phase in
+//                          the rows where the sine (k = 0 mod 64) or the
+//                          cosine (k = 32 mod 64) of the row is 0, below
+//                          and from 16 on (the error bound relies on it)
 //   --only sincos | perspective   check one of the two functions only
 //   --seed S               seed of the random bit patterns (--sample, --random)
 //   --threads N            worker threads (default: all cores)
@@ -24,6 +33,8 @@
 #include "trig.h"
 
 #include <mpfr.h>
+
+#include "sincos_oracle.h"
 
 #include <atomic>
 #include <chrono>
@@ -206,16 +217,82 @@ std::uint32_t next32() {
 
 }  // namespace
 
+// --oracle: the bit patterns [lo, hi) through every current sine and cosine
+// entry point against the oracle. Returns the number of wrong results.
+std::uint64_t runOracle(std::uint64_t lo, std::uint64_t hi, unsigned threads) {
+    constexpr std::uint64_t kChunk = 1 << 20;
+    std::atomic<std::uint64_t> cursor{lo}, wrong{0};
+    std::mutex m;
+    int shown = 0;
+    auto worker = [&]() {
+        for (;;) {
+            std::uint64_t const b = cursor.fetch_add(kChunk);
+            if (b >= hi) break;
+            std::uint64_t const e = std::min(hi, b + kChunk);
+            std::uint64_t bad = 0;
+            for (std::uint64_t v = b; v < e; ++v) {
+                float const x = floatOf(static_cast<std::uint32_t>(v));
+                float os, oc, ps, pc, bs, bc;
+                oracle::sinCosOracle(x, &os, &oc);
+                tarn::detail::crSinCos(x, &ps, &pc);
+                tarn::detail::sinCos(x, &bs, &bc);
+                float const s1 = tarn::detail::crSin(x), c1 = tarn::detail::crCos(x);
+                std::uint32_t const so = bitsOf(os), co = bitsOf(oc);
+                bool const ok = bitsOf(s1) == so && bitsOf(ps) == so && bitsOf(c1) == co && bitsOf(pc) == co &&
+                                bitsOf(bs) == so && bitsOf(bc) == co;
+                if (!ok) {
+                    ++bad;
+                    std::lock_guard<std::mutex> lock(m);
+                    if (shown++ < 20)
+                        std::fprintf(stderr,
+                                     "MISMATCH 0x%08" PRIx64 ": oracle %08" PRIx32 " %08" PRIx32 ", sin %08" PRIx32
+                                     " cos %08" PRIx32 ", pair %08" PRIx32 " %08" PRIx32 ", builders %08" PRIx32
+                                     " %08" PRIx32 "\n",
+                                     v, so, co, bitsOf(s1), bitsOf(c1), bitsOf(ps), bitsOf(pc), bitsOf(bs), bitsOf(bc));
+                }
+            }
+            wrong += bad;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+    for (std::thread& t : pool) t.join();
+    return wrong.load();
+}
+
+// --phases: every positive float the fast paths take (the phase is odd in x).
+int runPhases() {
+    double least[2][2] = {{1, 1}, {1, 1}};
+    std::uint32_t where[2][2] = {{0, 0}, {0, 0}};
+    for (std::uint32_t b = 0; b < 0x7f800000u; ++b) {
+        double phi;
+        unsigned k;
+        if (!tarn::detail::fastPhase(floatOf(b), &phi, &k) || (k & 31u) != 0) continue;
+        int const far = b >= 0x41800000u ? 1 : 0, cosRow = (k & 63u) == 32u ? 1 : 0;
+        double const a = phi < 0 ? -phi : phi;
+        if (a < least[far][cosRow]) {
+            least[far][cosRow] = a;
+            where[far][cosRow] = b;
+        }
+    }
+    for (int far = 0; far < 2; ++far)
+        for (int cosRow = 0; cosRow < 2; ++cosRow)
+            std::printf("%s, rows with %s = 0: smallest |phi| %a at x = 0x%08" PRIx32 "\n",
+                        far ? "16 <= |x|" : "|x| < 16", cosRow ? "cos" : "sin", least[far][cosRow],
+                        where[far][cosRow]);
+    return 0;
+}
+
 int usage(char const* self) {
     std::fprintf(stderr,
-                 "usage: %s --full | --sample | --range LO HI | --random N\n"
+                 "usage: %s --full | --sample | --range LO HI | --random N | --oracle [--range LO HI] | --phases\n"
                  "       [--only sincos|perspective] [--seed S] [--threads N]\n",
                  self);
     return 2;
 }
 
 int main(int argc, char** argv) {
-    bool full = false, sample = false, range = false;
+    bool full = false, sample = false, range = false, oracleMode = false;
     bool doSin = true, doPersp = true;
     std::uint64_t rangeLo = 0, rangeHi = 0, randomCount = 0;
     unsigned threads = std::thread::hardware_concurrency();
@@ -225,6 +302,10 @@ int main(int argc, char** argv) {
         if (a == "--full") {
             full = true;
             ++modes;
+        } else if (a == "--phases") {
+            return runPhases();
+        } else if (a == "--oracle") {
+            oracleMode = true;
         } else if (a == "--sample") {
             sample = true;
             ++modes;
@@ -255,8 +336,26 @@ int main(int argc, char** argv) {
             return usage(argv[0]);
         }
     }
-    if (modes != 1) return usage(argv[0]);
     if (threads == 0) threads = 1;
+    if (oracleMode) {
+        // Every float (or the range, both signs), no MPFR.
+        if (modes != 0 && !(modes == 1 && range)) return usage(argv[0]);
+        auto const start = std::chrono::steady_clock::now();
+        std::uint64_t wrong = 0, total = 0;
+        if (range) {
+            wrong = runOracle(rangeLo, rangeHi + 1, threads) +
+                    runOracle(rangeLo | 0x80000000u, (rangeHi | 0x80000000u) + 1, threads);
+            total = 2 * (rangeHi - rangeLo + 1);
+        } else {
+            wrong = runOracle(0, std::uint64_t{1} << 32, threads);
+            total = std::uint64_t{1} << 32;
+        }
+        double const secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("oracle: %" PRIu64 " inputs differ of %" PRIu64 " (crSin, crCos, crSinCos, sinCos), %u threads: %.1f s\n",
+                    wrong, total, threads, secs);
+        return wrong == 0 ? 0 : 1;
+    }
+    if (modes != 1) return usage(argv[0]);
     char const* const mode = full ? "full" : sample ? "sample" : range ? "range" : "random";
 
     std::vector<Range> ranges;

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The reference's lane vocabulary: portable C++, a register of single
+// floats in the twins' shape (one group), so that a kernel written once over
+// a vocabulary is the reference when instantiated here. Each primitive is one
+// IEEE operation per lane or a pure data movement.
+#ifndef TARN_VECTOR_UTILS_LANES_REF_H
+#define TARN_VECTOR_UTILS_LANES_REF_H
+
+#include <cmath>
+
+#include "tarn_vector_utils.h"
+
+namespace tarn {
+namespace ref {
+
+// The square root taken in double and narrowed. Double has more than twice
+// float's precision, so this is also the correctly rounded float root.
+inline float sqrtNarrowed(float s) { return static_cast<float>(std::sqrt(static_cast<double>(s))); }
+
+struct Lanes {
+    // The lanes 0..2 of the twins' registers: the 3x3 kernels never use a
+    // fourth, and here it would be computed for nothing.
+    struct Reg {
+        float l[3];
+    };
+    static constexpr int kGroups = 1;
+    static Reg add(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1] + b.l[1], a.l[2] + b.l[2]}}; }
+    static Reg sub(Reg a, Reg b) { return Reg{{a.l[0] - b.l[0], a.l[1] - b.l[1], a.l[2] - b.l[2]}}; }
+    static Reg mul(Reg a, Reg b) { return Reg{{a.l[0] * b.l[0], a.l[1] * b.l[1], a.l[2] * b.l[2]}}; }
+    static Reg div(Reg a, Reg b) { return Reg{{a.l[0] / b.l[0], a.l[1] / b.l[1], a.l[2] / b.l[2]}}; }
+    // Lane 0 of a op lane 0 of b in lane 0; the other lanes of a kept.
+    static Reg addLow(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1], a.l[2]}}; }
+    static Reg sqrtLow(Reg a) { return Reg{{sqrtNarrowed(a.l[0]), a.l[1], a.l[2]}}; }
+    // Lane k in every lane.
+    template <int k>
+    static Reg splat(Reg b) {
+        return Reg{{b.l[k], b.l[k], b.l[k]}};
+    }
+    // Lanes (1, 2, 0) of a.
+    static Reg yzx(Reg a) { return Reg{{a.l[1], a.l[2], a.l[0]}}; }
+    // Lane 2 of a in lane 0 (and in the others).
+    static Reg high(Reg a) { return Reg{{a.l[2], a.l[2], a.l[2]}}; }
+    static Reg fromVec3(vec3 v) { return Reg{{v.x, v.y, v.z}}; }
+    // s in every lane.
+    static Reg splatValue(float s) { return Reg{{s, s, s}}; }
+    // The three flat triples of a 3x3 array.
+    static void load3x3(float const* A, Reg& a0, Reg& a1, Reg& a2) {
+        a0 = Reg{{A[0], A[1], A[2]}};
+        a1 = Reg{{A[3], A[4], A[5]}};
+        a2 = Reg{{A[6], A[7], A[8]}};
+    }
+    static void store3(float* p, Reg v) {
+        p[0] = v.l[0];
+        p[1] = v.l[1];
+        p[2] = v.l[2];
+    }
+    static void store3x3(float* R, Reg r0, Reg r1, Reg r2) {
+        store3(R, r0);
+        store3(R + 3, r1);
+        store3(R + 6, r2);
+    }
+    static vec3 toVec3(Reg v) { return vec3(v.l[0], v.l[1], v.l[2]); }
+    // The correctly rounded square root of one float.
+    static float sqrtScalar(float s) { return sqrtNarrowed(s); }
+};
+
+}  // namespace ref
+}  // namespace tarn
+
+#endif  // TARN_VECTOR_UTILS_LANES_REF_H

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// SSE2 lane vocabulary: 128-bit registers, one group of four floats. Each
+// primitive is one IEEE operation per lane or a pure data movement.
+#ifndef TARN_VECTOR_UTILS_LANES_SSE2_H
+#define TARN_VECTOR_UTILS_LANES_SSE2_H
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "tarn_vector_utils.h"
+
+// The x86-64 baseline: no target attribute.
+#define TARN_VU_SSE2
+
+namespace tarn {
+namespace sse2 {
+
+struct Lanes {
+    using Reg = __m128;
+    static constexpr int kGroups = 1;
+    static Reg add(Reg a, Reg b) { return _mm_add_ps(a, b); }
+    static Reg sub(Reg a, Reg b) { return _mm_sub_ps(a, b); }
+    static Reg mul(Reg a, Reg b) { return _mm_mul_ps(a, b); }
+    static Reg div(Reg a, Reg b) { return _mm_div_ps(a, b); }
+    // Lane 0 of a op lane 0 of b in lane 0; lanes 1..3 of a kept.
+    static Reg addLow(Reg a, Reg b) { return _mm_add_ss(a, b); }
+    // The correctly rounded square root of lane 0 in lane 0 (sqrtss); lanes
+    // 1..3 kept.
+    static Reg sqrtLow(Reg a) { return _mm_sqrt_ss(a); }
+    // Lanes (1, 2, 0, 3) of a.
+    static Reg yzx(Reg a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)); }
+    // Lanes 2, 3 of a in lanes 0, 1 (and again in 2, 3).
+    static Reg high(Reg a) { return _mm_movehl_ps(a, a); }
+    // Lane k in every lane.
+    template <int k>
+    static Reg splat(Reg b) {
+        return _mm_shuffle_ps(b, b, k * 0x55);
+    }
+    // a times lane k of b.
+    template <int k>
+    static Reg mulLane(Reg a, Reg b) {
+        return mul(a, splat<k>(b));
+    }
+    // s in every lane.
+    static Reg splatValue(float s) { return _mm_set1_ps(s); }
+
+    // Three floats into lanes 0..2; lane 3 is +0. Reads exactly three floats.
+    static Reg load3(float const* p) {
+        double xy;
+        std::memcpy(&xy, p, sizeof xy);
+        return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(p + 2));
+    }
+    // Lanes 0..2 to p; writes exactly three floats.
+    static void store3(float* p, Reg v) {
+        double const xy = _mm_cvtsd_f64(_mm_castps_pd(v));
+        std::memcpy(p, &xy, sizeof xy);
+        _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
+    }
+    // The three flat triples of a 3x3 array, lane 3 unused. Reads exactly
+    // nine floats.
+    static void load3x3(float const* A, Reg& a0, Reg& a1, Reg& a2) {
+        a0 = _mm_loadu_ps(A);
+        a1 = _mm_loadu_ps(A + 3);
+        Reg const t = _mm_loadu_ps(A + 5);
+        a2 = _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 2, 1));
+    }
+    // Writes exactly nine floats; the overlapping stores run in order.
+    static void store3x3(float* R, Reg r0, Reg r1, Reg r2) {
+        _mm_storeu_ps(R, r0);
+        _mm_storeu_ps(R + 3, r1);
+        store3(R + 6, r2);
+    }
+    // Written so that a vec3 passed in registers (x, y in one, z in the next)
+    // is combined with one movlhps, without a trip through the stack. Lane 3
+    // is a copy of z: every user ignores it.
+    static Reg fromVec3(vec3 const& v) {
+        double xy;
+        std::memcpy(&xy, &v.x, sizeof xy);
+        return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set1_ps(v.z));
+    }
+    // Lanes 0..2 as a vec3.
+    static vec3 toVec3(Reg v) {
+        float t[4];
+        _mm_storeu_ps(t, v);
+        return vec3(t[0], t[1], t[2]);
+    }
+
+    // The correctly rounded square root of one float: sqrtss (the root
+    // taken in double and narrowed is the same float, for every input).
+    static float sqrtScalar(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
+};
+
+}  // namespace sse2
+}  // namespace tarn
+
+#endif  // TARN_VECTOR_UTILS_LANES_SSE2_H
