@@ -9,9 +9,12 @@
 // the function) and a rounding test: when the double lies too close to the
 // midpoint of two floats for that bound, an accurate path in double-double
 // arithmetic (relative error below 2^-100) decides instead. Every float input
-// has been checked against MPFR by tools/cr_check. The tables and
-// coefficients come from tools/cr_explog_tables.py.
+// has been checked against MPFR by tools/cr_check, and, after the fast paths
+// were rewritten, against the versions so checked by
+// tools/cr_check/previous_check. The tables and coefficients come from
+// tools/cr_explog_tables.py.
 #include <cmath>  // std::sqrt only (IEEE, exactly rounded)
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -85,40 +88,42 @@ float roundToFloatLow(DD v) {
 // Fast path's end for a result below 2^-126 (x < -87.33): the subnormal
 // floats are 2^-149 apart, as are the floats of [2^-126, 2^-125), so the
 // float nearest to y + 2^-126, less 2^-126 (exact), is the float nearest to
-// y. The sum has its own units of 2^-178; y's error (below 2890 2^-53 y,
-// under 1445 of them) and the rounding of the sum stay below 1446 of them.
+// y. The sum has its own units of 2^-178; y's error (below 15500 2^-53 y,
+// under 7750 of them) and the rounding of the sum stay below 7751 of them.
 [[gnu::noinline]] float expLow(float xf, double y) {
     double const z = y + kMinNormal;
-    if (!roundsSafely<4096>(z)) return expAccurate(xf);
+    if (!roundsSafely<8192>(z)) return expAccurate(xf);
     return static_cast<float>(static_cast<double>(static_cast<float>(z)) - kMinNormal);
 }
 
-// Fast path: x = 2^m 2^(j/128) 2^(phi/128) with t = x c, c = 128/ln2 rounded,
-// k = 128 m + j the integer nearest t and phi = t - k (exact), |phi| <= 1/2.
-// t is within 2^-52 |t| < 2^-38 of x 128/ln2 (|x| < 87): 2^-45.5 relative in
-// the result. 2^(phi/128) by the polynomial (2^-41.6 relative, coefficients
-// as rounded) evaluated with errors below 1.1 2^-53 (its value within
-// 1 +- 0.003), the table entry 2^-53, the last product 2^-53: in all below
-// 2890 2^-53 relative, that is 2890 units in the last place of the double;
-// the rounding test allows 4096 (about one input in 2^16 takes the accurate
-// path). A result below 2^-126 (only with x < -87) goes to expLow; one at or
-// above 2^128 rounds to infinity as it should (its midpoint with FLT_MAX is
-// tested like any other).
+// Fast path: x = 2^m 2^(j/1024) 2^(phi/1024) with t = x c, c = 1024/ln2
+// rounded, k = 1024 m + j the integer nearest t and phi = t - k (exact),
+// |phi| <= 1/2. t is within 2^-52 |t| < 2^-35 of x 1024/ln2 (|x| < 87):
+// 2^-45.5 relative in the result. 2^(phi/1024) by the polynomial (2^-39.1
+// relative, coefficients as rounded) evaluated with errors below
+// 1.01 2^-53 (its value within 1 +- 0.00034), the table entry 2^-53 (the
+// exponent of 2^m is added to its bits exactly), the last product 2^-53: in
+// all below 2^-39.1 + 2^-45.5 + 3.1 2^-53 < 15500 2^-53 relative, that is
+// 15500 units in the last place of the double; the rounding test allows
+// 16384 (about one input in 2^14 takes the accurate path). A result below
+// 2^-126 (only with x < -87) goes to expLow; one at or above 2^128 rounds to
+// infinity as it should (its midpoint with FLT_MAX is tested like any
+// other).
 template <bool kLow>
 inline float expFast(float xf) {
     double const x = xf;
-    double const t = x * kExpPhase;
+    double const t = x * kExpFastPhase;
     double const shifted = t + kShifter;
     double const phi = t - (shifted - kShifter);
+    // kb = 0x4338000000000000 + k (two's complement), so kb << 42 is
+    // (m << 52) + (j << 42) modulo 2^64: the table entry, which has j << 42
+    // taken off, gains the exponent of 2^m.
     std::uint64_t const kb = bitsOf(shifted);
-    std::uint64_t const j = kb & 127u;
-    // kb = 0x4338000000000000 + k (two's complement), so (kb - j) << 45 is
-    // m << 52 modulo 2^64: the exponent of 2^m added to the table entry's.
-    double const s = doubleOf(bitsOf(kExp2Table[j][0]) + ((kb - j) << 45));
-    double const p = (kExpPoly[0] + kExpPoly[1] * phi) + (phi * phi) * (kExpPoly[2] + kExpPoly[3] * phi);
+    double const s = doubleOf(kExp2Fast[kb & 1023u] + (kb << 42));
+    double const p = kExpPoly[0] + phi * (kExpPoly[1] + phi * kExpPoly[2]);
     double const y = s * p;
     if (kLow && y < kMinNormal) return expLow(xf, y);
-    if (!roundsSafely<4096>(y)) return expAccurate(xf);
+    if (TARN_FP_RARELY(!roundsSafely<16384>(y))) return expAccurate(xf);
     return static_cast<float>(y);
 }
 
@@ -134,7 +139,7 @@ inline float expFast(float xf) {
 }  // namespace
 
 float exp(float xf) {
-    if ((bitsOf(xf) & 0x7fffffffu) >= 0x42ae0000u) return expSpecial(xf);  // |x| >= 87, infinities, NaN
+    if (TARN_FP_RARELY((bitsOf(xf) & 0x7fffffffu) >= 0x42ae0000u)) return expSpecial(xf);  // |x| >= 87, infinities, NaN
     return expFast<false>(xf);
 }
 
@@ -172,33 +177,44 @@ inline void logSplit(std::uint32_t ix, int* k, int* i, double* z) {
 // Out of line: zeros, negatives, subnormals, infinity, NaN.
 [[gnu::noinline]] float logSpecial(float xf);
 
-}  // namespace
-
-// Fast path: x = 2^k z, z in chunk i with the table's c and L = -log c:
-// log x = (k ln2 + L) + log1p(r), r = z c - 1 exact (z has 24 bits, c 24).
-// Errors: ln2 and L rounded (2^-53 relative each), k ln2 and the sums
-// rounded, log1p(r) to 2^-45.5 relative (|log1p r| <= 2^-8) plus its
-// evaluation (r exact, the rest of size r^2/2). If k != 0, |log x| >= 0.338
-// and |k ln2| + |L| stays below 2.1 |log x|: in all below 9 2^-53 relative
-// besides the polynomial's 2^-45.5 2^-8 / 0.338. If k = 0, L = 0 in the
-// chunk of 1 (the result is the polynomial) and otherwise |L| <= 3 |log x|
-// and |log1p r| <= |log x|: below 6 2^-53 + 2^-45.5. So under 190 units in
-// the last place of the double (|log x| >= 2^-24 for every float x != 1);
-// the rounding test allows 512.
-float log(float xf) {
-    std::uint32_t const ix = bitsOf(xf);
-    if (ix - 0x00800000u >= 0x7f800000u - 0x00800000u) return logSpecial(xf);
-    int k, i;
-    double z;
-    logSplit(ix, &k, &i, &z);
-    double const* const T = kLogTable[i];
+// Fast path: x = 2^k z, z in [0.7013, 1.4026) (the bit patterns from
+// kLogFastOffset on, one binade's worth) in chunk i of kLogFast, with the
+// table's c and L = -log c: log x = (k ln2 + L) + log1p(r), r = z c - 1 exact
+// (z has 24 bits, c 24; |r| <= 2^-9), log1p(r) = r + rest.
+// Errors: k ln2 (from the table) and L rounded (2^-53 relative each), the sums
+// rounded, log1p(r) to 2^-40.3 relative, plus the evaluation of the rest,
+// r^2 ((c0 + c1 r) + r^2 c2), at most 2^-19 and within 4 2^-53 of itself; the
+// sum is (head + r) + rest with head + r at most 1.01 |log x| (exact in the
+// chunk of 1, where head = 0). If k != 0, |log x| >= 0.336 and
+// |k ln2| + |L| stays below 2.1 |log x|: in all below 9 2^-53 relative besides
+// the polynomial's 2^-40.3 2^-9 / 0.336. If k = 0, L = 0 in the chunk of 1
+// (the result is r + rest) and otherwise |L| <= 2.01 |log x| and
+// |log1p r| <= 1.01 |log x|: below 6 2^-53 + 1.01 2^-40.3. So under 6700
+// units in the last place of the double (|log x| >= 2^-24 for every float
+// x != 1); the rounding test allows 8192.
+inline float logFast(std::uint32_t ix, int kAdjust) {
+    std::uint32_t const u = ix - kLogFastOffset;
+    double const* const T = kLogFast + ((u >> 14) & 0x1feu);
+    // u as a signed integer is 2^23 k plus the bits of z past the offset;
+    // u + (149 + kAdjust) 2^23 does not wrap (-150 < k + kAdjust, k < 129), so
+    // its top bits are k + kAdjust + 149.
+    std::size_t const k149 = (u + (static_cast<std::uint32_t>(149 + kAdjust) << 23)) >> 23;
+    double const z = floatOf((u & 0x007fffffu) + kLogFastOffset);
     double const r = z * T[0] - 1.0;
     double const r2 = r * r;
-    double const q = (kLog1pPoly[0] + kLog1pPoly[1] * r) + r2 * (kLog1pPoly[2] + kLog1pPoly[3] * r);
-    double const head = static_cast<double>(k) * kLn2Hi + T[1];
-    double const y = head + (r + r2 * q);
-    if (!roundsSafely<512>(y)) return logAccurate(ix, 0);
+    double const rest = r2 * ((kLog1pFastPoly[0] + kLog1pFastPoly[1] * r) + r2 * kLog1pFastPoly[2]);
+    double const head = kLogFast[512 + k149] + T[1];
+    double const y = (head + r) + rest;
+    if (TARN_FP_RARELY(!roundsSafely<8192>(y))) return logAccurate(ix, kAdjust);
     return static_cast<float>(y);
+}
+
+}  // namespace
+
+float log(float xf) {
+    std::uint32_t const ix = bitsOf(xf);
+    if (TARN_FP_RARELY(ix - 0x00800000u >= 0x7f800000u - 0x00800000u)) return logSpecial(xf);
+    return logFast(ix, 0);
 }
 
 namespace {
@@ -209,31 +225,34 @@ namespace {
     if (ix > 0x7f800000u) return quietNaN();          // negative (including -inf), or NaN
     if (ix == 0x7f800000u) return xf;                 // log(+inf) = +inf
     // A subnormal: x 2^23 is normal and exact; k gains -23.
-    std::uint32_t const iy = bitsOf(xf * 0x1p23f);
-    int k, i;
-    double z;
-    logSplit(iy, &k, &i, &z);
-    double const* const T = kLogTable[i];
-    double const r = z * T[0] - 1.0;
-    double const r2 = r * r;
-    double const q = (kLog1pPoly[0] + kLog1pPoly[1] * r) + r2 * (kLog1pPoly[2] + kLog1pPoly[3] * r);
-    double const head = static_cast<double>(k - 23) * kLn2Hi + T[1];
-    double const y = head + (r + r2 * q);
-    if (!roundsSafely<512>(y)) return logAccurate(iy, -23);
-    return static_cast<float>(y);
+    return logFast(bitsOf(xf * 0x1p23f), -23);
 }
 
 // ------------------------------------------------------------ asin, acos
 // Q(t) with asin(s) = s + s t Q(t), t = s^2 <= 1/4.
-inline double asinQ(double t) {
-    double const* const c = kAsinPoly;
-    double const t2 = t * t;
-    double const t4 = t2 * t2;
-    double const a = (c[0] + c[1] * t) + t2 * (c[2] + c[3] * t);
-    double const b = (c[4] + c[5] * t) + t2 * (c[6] + c[7] * t);
-    double const d = c[8] + c[9] * t;
-    return a + t4 * (b + t4 * d);
+// The two halves a and b, (c0 + c1 t) + t^2 (c2 + c3 t) and the same with
+// c4..c7, go through a pair of doubles side by side: each lane does the
+// same IEEE operations as the scalar expression would (where there are no
+// vector registers the compiler does the lanes one after the other).
+typedef double Pair __attribute__((vector_size(16)));
+alignas(16) constexpr Pair kAsinPairs[4] = {
+    {kAsinPoly[0], kAsinPoly[4]}, {kAsinPoly[1], kAsinPoly[5]},
+    {kAsinPoly[2], kAsinPoly[6]}, {kAsinPoly[3], kAsinPoly[7]}};
+// 2 Q(t), from the coefficients doubled (exactly): the same operations give
+// exactly twice asinQ(t).
+alignas(16) constexpr Pair kAsinPairs2[4] = {
+    {2 * kAsinPoly[0], 2 * kAsinPoly[4]}, {2 * kAsinPoly[1], 2 * kAsinPoly[5]},
+    {2 * kAsinPoly[2], 2 * kAsinPoly[6]}, {2 * kAsinPoly[3], 2 * kAsinPoly[7]}};
+template <Pair const (&C)[4]>
+inline double asinQOf(double t, double c8) {
+    Pair const tt = {t, t};
+    Pair const t2 = tt * tt;
+    Pair const ab = (C[0] + C[1] * tt) + t2 * (C[2] + C[3] * tt);
+    double const t4 = t2[0] * t2[0];
+    return ab[0] + t4 * (ab[1] + t4 * c8);
 }
+inline double asinQ(double t) { return asinQOf<kAsinPairs>(t, kAsinPoly[8]); }
+inline double asinQ2(double t) { return asinQOf<kAsinPairs2>(t, 2 * kAsinPoly[8]); }
 
 // asin(s) in double-double for 0 <= s = sh + sl <= 1/2, t = s^2 a double
 // (exact): s times its Taylor series in t to degree 55 (truncation below
@@ -284,62 +303,128 @@ DD sqrtDD(double t) {
 
 }  // namespace
 
-// Fast path. |x| < 1/2: asin x = x + x t Q(t), t = x^2 exact; the term
-// x t Q is at most 0.048 |x| and within 2^-41.5 + 4 2^-53 of itself (Q's
-// fit and its evaluation), so with the last sum the error stays below
-// 2^-45.9 + 2 2^-53 relative. 1/2 <= |x| <= 1: asin|x| = pi/2 - 2 asin(s),
-// s = sqrt(t), t = (1 - |x|)/2 exact; s within 2^-53 relative (2s within
-// 2^-53 absolute), the term 2 s t Q(t) <= 0.048 within 2^-45.9 absolute,
-// pi/2 split in two parts, and the two last roundings at most
-// 2^-53 |pi/2 - 2s| <= 2^-53 1.6 and 2^-53 |asin x|: with |asin x| >= pi/6,
-// below 2^-45 + 6 2^-53 relative. So under 270 units in the last place of
-// the double; the rounding test allows 512. Below 2^-26,
-// asin x = x (1 + x^2/6 + ...) rounds to x.
-float asin(float xf) {
-    std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
-    double const a = floatOf(ax);
-    double y;
-    if (ax < 0x3f000000u) {  // |x| < 1/2
-        if (ax < 0x32800000u) return xf;
-        double const t = a * a;
-        y = a + (a * t) * asinQ(t);
-    } else if (ax <= 0x3f800000u) {  // 1/2 <= |x| <= 1
-        double const t = (1.0 - a) * 0.5;
-        double const s = std::sqrt(t);
-        y = (kPiOver2Hi - 2.0 * s) - (2.0 * ((s * t) * asinQ(t)) - kPiOver2Lo);
-    } else {
-        return quietNaN();  // |x| > 1, infinities, NaN
-    }
-    if (!roundsSafely<512>(y)) return asinAccurate(xf);
-    float const f = static_cast<float>(y);
-    return xf < 0.0f ? -f : f;
+namespace {
+
+// asin(v) for 2^-7 <= v < 3/4 from v's segment P (kAsinSegments, the segment
+// of a float from its bits by segmentOf): d = v - c is exact (v and the
+// centre c within a factor 33/31 of each other, Sterbenz) and the polynomial,
+// fitted to 2^-45.7 relative below 1/2 and 2^-41 above, is evaluated as
+// (p0 + p1 d) + d^2 ((p2 + p3 d) + d^2 (p4 + p5 d)): |p1 d| is at most
+// 1.52 |d| <= 0.04 v and the d^2 term below 0.002 v, so only the first and
+// the last sum matter, and the value is within 2^-45.7 (or 2^-41) +
+// 2.1 2^-53 relative of asin(v).
+inline double asinSegment(double const* P, double v) {
+    double const d = v - P[0];
+    double const d2 = d * d;
+    return (P[1] + P[2] * d) + d2 * ((P[3] + P[4] * d) + d2 * (P[5] + P[6] * d));
+}
+inline double const* segmentOf(std::uint32_t ax) {
+    return ax < 0x3f000000u ? kAsinSegments[(ax - 0x3c000000u) >> 19] : kAsinSegments[96 + ((ax - 0x3f000000u) >> 18)];
 }
 
-// Fast path. |x| < 1/2: acos x = pi/2 - asin x = pi/2 - (x + x t Q(t)),
-// at least pi/3: x t Q <= 0.024 within 2^-46.9 (as for asin), pi/2 in two
-// parts, three roundings of sums at most 2^-53 2.1 each: below
-// 2^-47 + 4 2^-53 relative. x >= 1/2: acos x = 2 asin(s) = 2 (s + s t Q(t)),
-// s and t as for asin: below 2^-45.9 + 3 2^-53 relative. x <= -1/2:
-// acos x = pi - 2 asin(s), the result at least 2 pi/3 and 2 asin(s) at most
-// pi/3: below 2^-47 + 4 2^-53. So under 145 units in the last place of the
-// double; the rounding test allows 512. (acos x >= 2^-11.5 for every float
-// x < 1; acos 1 = +0.)
-float acos(float xf) {
+// The rest of asin: |x| < 2^-7, |x| > 1 and NaN. For 2^-26 <= |x| < 2^-7,
+// asin x = x + x t Q(t), t = x^2 exact: the term x t Q is below 2^-16.5 |x|,
+// so Q's fit (2^-37.5) and the roundings of the products count for less than
+// 2^-53 |x|, and with the last sum the error stays under 3 units in the last
+// place of the double; the rounding test allows 512. Below 2^-26,
+// asin x = x (1 + x^2/6 + ...) rounds to x.
+[[gnu::noinline]] float asinOther(float xf) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
+    if (ax >= 0x3c000000u) return quietNaN();  // |x| > 1, infinities, NaN (the rest is not sent here)
+    if (ax < 0x32800000u) return xf;
     double const x = xf;
+    double const t = x * x;
+    double const y = x + (x * t) * asinQ(t);
+    if (!roundsSafely<512>(y)) return asinAccurate(xf);
+    return static_cast<float>(y);
+}
+
+// The same for acos: |x| < 2^-7, |x| > 1 and NaN. For |x| < 2^-7,
+// acos x = pi/2 - (x + x t Q(t)), at least 1.56: x t Q is below 2^-23.5,
+// pi/2 is in two parts, and the roundings of the two last sums stay below
+// 2.1 2^-53 relative: under 3 units in the last place of the double; the
+// rounding test allows 512.
+[[gnu::noinline]] float acosOther(float xf) {
+    std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
+    if (ax >= 0x3c000000u) return quietNaN();  // |x| > 1, infinities, NaN
+    double const x = xf;
+    double const t = x * x;
+    double const y = kPiOver2Hi - (x + ((x * t) * asinQ(t) - kPiOver2Lo));
+    if (!roundsSafely<512>(y)) return acosAccurate(xf);
+    return static_cast<float>(y);
+}
+
+// acos below 3/4: pi/2 + B asin|x| by the sign of x.
+constexpr double kAcosSmallB[2] = {-1.0, 1.0};
+// asin by the sign s of x (index s + 2n): the sign, and pi/2 in two parts
+// with that sign.
+constexpr double kSigned[6] = {1.0, -1.0, kPiOver2Hi, -kPiOver2Hi, kPiOver2Lo, -kPiOver2Lo};
+
+}  // namespace
+
+// Fast path. 2^-7 <= |x| < 3/4: asin|x| from its segment, within
+// 2^-41 + 2.1 2^-53 relative. 3/4 <= |x| <= 1: asin|x| = pi/2 - 2 asin(s)
+// with s = sqrt(t), t = (1 - |x|)/2 <= 1/8 exact, and 2 asin(s) = s (2 + u),
+// u = t 2Q(t) <= 0.095 (computed while the square root is): s within 2^-53
+// relative, u within 2^-37.5 + 4 2^-53 (Q's fit and evaluation, t Q), 2 + u
+// and the product rounded once each: 2 asin(s) within
+// 3.2 2^-53 + 0.048 2^-37.5 relative. As 2 asin(s) <= pi/3 and the result is
+// at least pi/6, that counts at most twice; with pi/2 in two parts and the
+// last two roundings: below 2^-40.9 + 9 2^-53 relative. So under 4500 units
+// in the last place of the double; the rounding test allows 8192 (about one
+// input in 2^15 takes the accurate path). The sign of x multiplies the
+// result (exactly): S points to its entries of kSigned.
+float asin(float xf) {
+    std::uint32_t const ix = bitsOf(xf);
+    std::uint32_t const ax = ix & 0x7fffffffu;
+    double const* const S = kSigned + (ix >> 31);
     double y;
-    if (ax < 0x3f000000u) {  // |x| < 1/2
-        double const t = x * x;
-        y = kPiOver2Hi - (x + ((x * t) * asinQ(t) - kPiOver2Lo));
-    } else if (ax <= 0x3f800000u) {  // 1/2 <= |x| <= 1
-        double const t = (1.0 - floatOf(ax)) * 0.5;
-        double const s = std::sqrt(t);
-        double const w = 2.0 * s + 2.0 * ((s * t) * asinQ(t));
+    if (ax - 0x3c000000u < 0x3f000000u - 0x3c000000u) {  // 2^-7 <= |x| < 1/2
+        double const a = floatOf(ax);
+        y = asinSegment(kAsinSegments[(ax - 0x3c000000u) >> 19], a) * S[0];
+    } else if (ax - 0x3f000000u < 0x3f400000u - 0x3f000000u) {  // 1/2 <= |x| < 3/4
+        double const a = floatOf(ax);
+        y = asinSegment(kAsinSegments[96 + ((ax - 0x3f000000u) >> 18)], a) * S[0];
+    } else if (ax - 0x3f400000u <= 0x3f800000u - 0x3f400000u) {  // 3/4 <= |x| <= 1
+        double const t = (1.0 - static_cast<double>(floatOf(ax))) * 0.5;
+        double const s = sqrtNonNegative(t);
+        double const v = (2.0 + t * asinQ2(t)) * S[0];
+        y = (S[2] - s * v) + S[4];
+    } else {
+        return asinOther(xf);
+    }
+    if (TARN_FP_RARELY(!roundsSafely<8192>(y))) return asinAccurate(xf);
+    return static_cast<float>(y);
+}
+
+// Fast path. 2^-7 <= |x| < 3/4: acos x = pi/2 -+ v, v = asin|x| from the
+// segments as for asin: below 1/2, acos x >= pi/3 with v <= pi/6 within
+// 2^-45.7 + 2.1 2^-53; above, acos x >= 0.722 with v <= 0.849 within
+// 2^-41 + 2.1 2^-53 (so at most 1.18 times that relative to acos x); pi/2
+// in two parts and two roundings of sums: below 1.18 2^-41 + 4.5 2^-53
+// relative. 3/4 <= |x| <= 1, with s, t and u as for asin: x > 0:
+// acos x = 2 asin(s) = s (2 + u), within 3.2 2^-53 + 0.048 2^-37.5 <
+// 2^-41.9 + 3.2 2^-53 relative; x < 0: acos x = pi - 2 asin(s), at least
+// 2 pi/3 with 2 asin(s) at most pi/3: below 2^-42.9 + 3.6 2^-53. So under
+// 4900 units in the last place of the double; the rounding test allows 8192.
+// (acos x >= 2^-11.5 for every float x < 1; acos 1 = +0.)
+float acos(float xf) {
+    std::uint32_t const ix = bitsOf(xf);
+    std::uint32_t const ax = ix & 0x7fffffffu;
+    std::uint32_t const negative = ix >> 31;
+    double y;
+    if (ax - 0x3c000000u < 0x3f400000u - 0x3c000000u) {  // 2^-7 <= |x| < 3/4
+        double const a = floatOf(ax);
+        y = (kPiOver2Hi + kAcosSmallB[negative] * asinSegment(segmentOf(ax), a)) + kPiOver2Lo;
+    } else if (ax - 0x3f400000u <= 0x3f800000u - 0x3f400000u) {  // 3/4 <= |x| <= 1
+        double const t = (1.0 - static_cast<double>(floatOf(ax))) * 0.5;
+        double const s = sqrtNonNegative(t);
+        double const w = s * (2.0 + t * asinQ2(t));
         y = xf < 0.0f ? (kPiHi - w) + kPiLo : w;
     } else {
-        return quietNaN();
+        return acosOther(xf);
     }
-    if (!roundsSafely<512>(y)) return acosAccurate(xf);
+    if (TARN_FP_RARELY(!roundsSafely<8192>(y))) return acosAccurate(xf);
     return static_cast<float>(y);
 }
 

@@ -9,8 +9,20 @@
 #ifndef TARN_VECTOR_UTILS_FP_H
 #define TARN_VECTOR_UTILS_FP_H
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// A condition that almost never holds (the special values, the rounding test
+// failing): the compiler lays the common case out as the straight path.
+#if defined(__GNUC__) || defined(__clang__)
+#define TARN_FP_RARELY(c) __builtin_expect(!!(c), 0)
+#else
+#define TARN_FP_RARELY(c) (c)
+#endif
 
 namespace tarn {
 namespace detail {
@@ -55,6 +67,23 @@ constexpr double kShifter = 0x1.8p52;
 template <std::uint64_t kUlps = 32>
 inline bool roundsSafely(double y) {
     return ((bitsOf(y) + kUlps - 0x10000000u) & 0x1fffffffu) > 2 * kUlps;
+}
+
+// The square root of t >= 0 (IEEE, correctly rounded, so the same bits
+// everywhere), without the C library's errno path for t < 0 that std::sqrt
+// keeps under the default -fmath-errno (a call and a stack frame on the
+// hot path).
+inline double sqrtNonNegative(double t) {
+#if defined(__SSE2__)
+    __m128d const v = _mm_set_sd(t);
+    return _mm_cvtsd_f64(_mm_sqrt_sd(v, v));
+#elif defined(__aarch64__) && (defined(__GNUC__) || defined(__clang__))
+    double r;
+    __asm__("fsqrt %d0, %d1" : "=w"(r) : "w"(t));
+    return r;
+#else
+    return std::sqrt(t);
+#endif
 }
 
 // ---------------------------------------------------------------- double-double

@@ -11,6 +11,7 @@ double nearest the value and the double nearest the remainder, written as
 exact hexadecimal literals.
 """
 import sys
+import struct
 import mpmath as mp
 
 mp.mp.prec = 400
@@ -56,17 +57,28 @@ w("constexpr double kExpPhaseHi = %s, kExpPhaseMid = %s, kExpPhaseLo = %s;" %
   (hexd(ch), hexd(cm), hexd(c - ch - cm)))
 w("// ln2/%d" % N)
 w("constexpr double kLn2OverNHi = %s, kLn2OverNLo = %s;" % hilo(ln2 / N))
-# 2^(phi/N) for |phi| <= PH: Chebyshev fit of degree 3.
+# The fast path: a finer table and a shorter polynomial.
+NF = 1024
+w("// The fast path's table: the bits of 2^(j/%d) rounded to double, less j << 42," % NF)
+w("// so that adding k << 42 (k = %d m + j) gives 2^m 2^(j/%d)." % (NF, NF))
+w("alignas(64) constexpr std::uint64_t kExp2Fast[%d] = {" % NF)
+for j in range(0, NF, 4):
+    w("    " + " ".join("0x%016xu," % (struct.unpack("<Q", struct.pack("<d", float(mp.mpf(2) ** (mp.mpf(i) / NF))))[0] - (i << 42))
+                        for i in range(j, j + 4)))
+w("};")
+w("// %d/ln2 rounded." % NF)
+w("constexpr double kExpFastPhase = %s;" % hexd(NF / ln2))
+# 2^(phi/NF) for |phi| <= PH: Chebyshev fit of degree 2.
 PH = mp.mpf(1) / 2 + mp.mpf(2) ** -30
-ce = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda p: mp.power(2, p / N), [-PH, PH], 4))]
+ce = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda p: mp.power(2, p / NF), [-PH, PH], 3))]
 m = mp.mpf(0)
 for i in range(-4000, 4001):
     p = PH * i / 4000
-    m = max(m, abs(mp.polyval(list(reversed(ce)), p) / mp.power(2, p / N) - 1))
+    m = max(m, abs(mp.polyval(list(reversed(ce)), p) / mp.power(2, p / NF) - 1))
 note("exp fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
-w("// 2^(phi/%d) ~ c0 + c1 phi + c2 phi^2 + c3 phi^3 (Chebyshev fit), |phi| <= 1/2 + 2^-30:" % N)
+w("// 2^(phi/%d) ~ c0 + c1 phi + c2 phi^2 (Chebyshev fit), |phi| <= 1/2 + 2^-30:" % NF)
 w("// relative error below 2^%.1f (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
-w("constexpr double kExpPoly[4] = {%s};" % ", ".join(hexd(x) for x in ce))
+w("constexpr double kExpPoly[3] = {%s};" % ", ".join(hexd(x) for x in ce))
 w("// 1/n!, n = 0..13, for the accurate path.")
 w("constexpr double kInvFactorial[14][2] = {")
 for n in range(14):
@@ -76,7 +88,6 @@ w("")
 
 # ------------------------------------------------------------------ log
 OFF = 0x3f338000
-import struct
 
 
 def f32(bits):
@@ -127,6 +138,50 @@ note("log fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
 w("// log1p(r) ~ r + r^2 (c0 + c1 r + c2 r^2 + c3 r^3) (Chebyshev fit), relative error")
 w("// below 2^%.1f for |r| as above (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
 w("constexpr double kLog1pPoly[4] = {%s};" % ", ".join(hexd(x) for x in cl))
+# The fast path: 256 chunks of 2^15 bit patterns from OFFF, with 1 in the
+# middle of its chunk, and a shorter polynomial.
+OFFF = 0x3f33c000
+LF = 256
+w("// log, fast path: z in [%s, %s) in %d chunks of 2^15 bit patterns from" % (mp.nstr(f32(OFFF), 8), mp.nstr(2 * f32(OFFF), 8), LF))
+w("// 0x%08x (1 in the middle of its chunk); per chunk {c, -log(c)} rounded," % OFFF)
+w("// c a float as above (1 for the chunk holding 1).")
+w("constexpr std::uint32_t kLogFastOffset = 0x%08xu;" % OFFF)
+w("// After the chunks, from kLogFast[%d] on: k ln2 rounded, k = -149..128 (the" % (2 * LF))
+w("// exponents of the fast path, subnormals included), at kLogFast[%d + k + 149]." % (2 * LF))
+w("alignas(64) constexpr double kLogFast[%d] = {" % (2 * LF + 278))
+rf = mp.mpf(0)
+ratio_l = mp.mpf(0)   # max |L| / |log x| over the chunks with k = 0 other than the chunk of 1
+ratio_p = mp.mpf(0)   # max |log1p r| / |log x| over the same
+for i in range(LF):
+    lo = f32(OFFF + i * 2 ** 15)
+    hi = f32(OFFF + (i + 1) * 2 ** 15)
+    central = lo <= 1 < hi
+    cc = mp.mpf(1) if central else to_f32(2 / (lo + hi))
+    zl = f32(OFFF + (i + 1) * 2 ** 15 - 1)
+    rf = max(rf, abs(lo * cc - 1), abs(zl * cc - 1))
+    if not central:
+        small = min(abs(mp.log(lo)), abs(mp.log(zl)))  # k = 0: log x = log z
+        ratio_l = max(ratio_l, abs(mp.log(cc)) / small)
+        ratio_p = max(ratio_p, max(abs(mp.log1p(lo * cc - 1)), abs(mp.log1p(zl * cc - 1))) / small)
+    w("    %s, %s," % (hexd(cc), hexd(-mp.log(cc))))
+for k0 in range(-149, 129, 4):
+    w("    " + " ".join("%s," % hexd(k * ln2) for k in range(k0, min(k0 + 4, 129))))
+w("};")
+note("log fast: |r| <= 2^%.3f, |L| <= %.3f |log x|, |log1p r| <= %.3f |log x| (k = 0)" %
+     (float(mp.log(rf, 2)), float(ratio_l), float(ratio_p)))
+w("// |z c - 1| <= 2^%.3f" % float(mp.ceil(mp.log(rf, 2) * 1000) / 1000))
+cf = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda r: qlog(r) if r != 0 else mp.mpf(-1) / 2, [-rf, rf], 3))]
+m = mp.mpf(0)
+for i in range(-4000, 4001):
+    r = rf * i / 4000
+    if r == 0:
+        continue
+    v = r + r * r * mp.polyval(list(reversed(cf)), r)
+    m = max(m, abs(v / mp.log1p(r) - 1))
+note("log fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
+w("// log1p(r) ~ r + r^2 (c0 + c1 r + c2 r^2) (Chebyshev fit), relative error below")
+w("// 2^%.1f for |r| as above (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
+w("constexpr double kLog1pFastPoly[3] = {%s};" % ", ".join(hexd(x) for x in cf))
 w("// (-1)^(n+1)/n, n = 1..16, for the accurate path.")
 w("constexpr double kLog1pSeries[16][2] = {")
 for n in range(1, 17):
@@ -140,7 +195,7 @@ def Q(t):
     return (mp.asin(s) - s) / (s * t)
 
 
-DEG = 9
+DEG = 8
 poly = mp.chebyfit(Q, [mp.mpf(2) ** -80, mp.mpf(1) / 4], DEG + 1)
 cq = [mp.mpf(float(x)) for x in reversed(poly)]
 m = mp.mpf(0)
@@ -155,6 +210,41 @@ w("// (Chebyshev fit), relative error below 2^%.1f." % float(mp.ceil(mp.log(m, 2
 w("constexpr double kAsinPoly[%d] = {" % (DEG + 1))
 for i in range(0, DEG + 1, 5):
     w("    " + ", ".join(hexd(x) for x in cq[i:i + 5]) + ",")
+w("};")
+# The fast paths' arc sine of v in [2^-7, 3/4): 96 segments for [2^-7, 1/2),
+# 16 per binade (by the exponent and the first four bits of v), then 16 of
+# width 1/64 for [1/2, 3/4); each with its centre c and a polynomial of
+# degree 5 in d = v - c (Chebyshev fit of asin(c + d)).
+SEG_DEG = 5
+w("// asin(v) for 2^-7 <= v < 3/4 by segments: rows 0..95 for v < 1/2, 1/16 of a")
+w("// binade each (index: the exponent and the first four fraction bits of v,")
+w("// from 2^-7), rows 96..111 for 1/2 <= v < 3/4, 1/64 wide. Per segment")
+w("// {c, p0, ..., p%d, 0} with asin(v) ~ p0 + p1 d + ... + p%d d^%d, d = v - c" % (SEG_DEG, SEG_DEG, SEG_DEG))
+w("// (Chebyshev fit, coefficients as rounded).")
+segs = []
+mseg = [mp.mpf(0), mp.mpf(0)]
+with mp.workprec(200):
+    for i in range(112):
+        if i < 96:
+            e = -7 + i // 16
+            lo = mp.mpf(2) ** e * (1 + mp.mpf(i % 16) / 16)
+            hi = mp.mpf(2) ** e * (1 + mp.mpf(i % 16 + 1) / 16)
+        else:
+            lo = mp.mpf(1) / 2 + mp.mpf(i - 96) / 64
+            hi = lo + mp.mpf(1) / 64
+        cc = mp.mpf(float((lo + hi) / 2))
+        co = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda d: mp.asin(cc + d), [lo - cc, hi - cc], SEG_DEG + 1))]
+        for k in range(201):
+            v = lo + (hi - lo) * k / 200
+            j = 0 if i < 96 else 1
+            mseg[j] = max(mseg[j], abs(mp.polyval(list(reversed(co)), v - cc) / mp.asin(v) - 1))
+        segs.append([cc] + co)
+note("asin segments: relative error 2^%.2f below 1/2, 2^%.2f above" % (float(mp.log(mseg[0], 2)), float(mp.log(mseg[1], 2))))
+w("// Relative error below 2^%.1f for v < 1/2 and 2^%.1f above." %
+  (float(mp.ceil(mp.log(mseg[0], 2) * 10) / 10), float(mp.ceil(mp.log(mseg[1], 2) * 10) / 10)))
+w("alignas(64) constexpr double kAsinSegments[112][8] = {")
+for row in segs:
+    w("    {" + ", ".join(hexd(x) for x in row) + ", 0x0p+0},")
 w("};")
 NA = 56
 w("// Taylor coefficients of asin(s)/s in t = s^2: (2n)! / (4^n (n!)^2 (2n + 1)),")
