@@ -23,7 +23,7 @@ mkdir -p "$dir"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-Werror \
     -DTARN_VECTOR_UTILS_BUILD_TOOLS=ON -DTARN_VECTOR_UTILS_BUILD_TESTS=OFF \
     -DTARN_VECTOR_UTILS_BUILD_DEMO=OFF >"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
-cmake --build "$dir" -j "$(nproc)" --target trig_check cr_check cr_arrays atan2_check >>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
+cmake --build "$dir" -j "$(nproc)" --target trig_check cr_check cr_arrays atan2_check previous_check >>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
 # Progress goes to a file; the first mismatches, if any, are shown from it.
 if ! "$dir/tools/trig_check/trig_check" --sample --threads "$(nproc)" 2>"$dir/progress.txt" >"$dir/sample.txt"; then
     grep -v '^hard ' "$dir/sample.txt"
@@ -31,11 +31,15 @@ if ! "$dir/tools/trig_check/trig_check" --sample --threads "$(nproc)" 2>"$dir/pr
     exit 1
 fi
 grep -v '^hard ' "$dir/sample.txt"
-# Every float of +-[2^-12, 2^21] through the sine, the cosine and the pair,
-# against the earlier pair kept in the tool as the oracle (itself checked
-# against MPFR on every float): the range of the fast paths, a few seconds.
+# Every float of +-[2^-12, 2^21] (the range of the new fast paths; the rest
+# takes paths that did not change) through the sine, the cosine and the pair
+# against the earlier pair kept in trig_check as the oracle, and every float
+# through exp, log, asin and acos against their previous versions kept in
+# previous_check. Both oracles were checked against MPFR on every float, so
+# 0 differences carry that proof over.
 "$dir/tools/trig_check/trig_check" --oracle --range 39800000 4a000000 --threads "$(nproc)" 2>&1 |
     tail -n 3 | sed 's/^/trig_check --oracle: /'
+"$dir/tools/cr_check/previous_check" --threads "$(nproc)" 2>&1 | tail -n 4 | sed 's/^/previous_check: /'
 arrays="$dir/tools/cr_arrays/cr_arrays"
 for run in "--range 3f800000 417fffff" "--range 39800000 39ffffff" "--random 4000000"; do
     # shellcheck disable=SC2086
