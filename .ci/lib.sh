@@ -13,20 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 # ci_apt_update: apt-get update, output dropped unless it fails. Unlike an
 # install it does not wait for another run's lock on the package lists; this
 # waits for that run to finish (up to 10 minutes) and tries again.
-ci_apt_update() {
-    local try err
-    for try in $(seq 1 120); do
-        if err=$(apt-get update -qq 2>&1); then
-            return 0
-        fi
-        case $err in
-            *"lock"*) [ "$try" -eq 1 ] && echo "apt-get update: waiting for another apt run" >&2; sleep 5 ;;
-            *) break ;;
-        esac
-    done
-    echo "$err" >&2
-    return 1
-}
+ci_apt_update() { ci_until_unlocked "apt-get update" apt-get update -qq; }
 
 # ci_missing PACKAGE...: those of the packages that are not installed.
 ci_missing() {
@@ -99,14 +86,20 @@ ci_install() (
 # ci_dpkg ARG...: dpkg ARG..., output dropped unless it fails. dpkg stops at
 # once when another apt-get or dpkg run holds its lock; this waits for that
 # run to finish (up to 10 minutes) and tries again.
-ci_dpkg() {
-    local try err
+ci_dpkg() { ci_until_unlocked "dpkg $*" dpkg "$@"; }
+
+# ci_until_unlocked LABEL COMMAND...: runs COMMAND, its output dropped unless
+# it fails; while it fails because another apt or dpkg run holds a lock,
+# waits (up to 10 minutes) and tries again.
+ci_until_unlocked() {
+    local label=$1 try err
+    shift
     for try in $(seq 1 120); do
-        if err=$(dpkg "$@" 2>&1 >/dev/null); then
+        if err=$("$@" 2>&1 >/dev/null); then
             return 0
         fi
         case $err in
-            *"lock"*) [ "$try" -eq 1 ] && echo "dpkg $*: waiting for another apt or dpkg run"; sleep 5 ;;
+            *"lock"*) [ "$try" -eq 1 ] && echo "$label: waiting for another apt or dpkg run" >&2; sleep 5 ;;
             *) break ;;
         esac
     done
