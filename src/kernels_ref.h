@@ -316,37 +316,11 @@ inline mat4 inverse4(mat4 const& M) {
     return r;
 }
 
-// Cofactors over the determinant; an exactly zero determinant (underflow
-// included) gives nine quiet NaN 0x7fc00000. Mode-free.
-inline mat3 inverse3(mat3 const& M) {
-    float const m0 = M.data[0], m1 = M.data[1], m2 = M.data[2];
-    float const m3 = M.data[3], m4 = M.data[4], m5 = M.data[5];
-    float const m6 = M.data[6], m7 = M.data[7], m8 = M.data[8];
-
-    float const c0 = m8 * m4 - m7 * m5;
-    float const c1 = m8 * m1 - m7 * m2;
-    float const c2 = m5 * m1 - m4 * m2;
-    float const c3 = m8 * m3 - m6 * m5;
-    float const c4 = m8 * m0 - m6 * m2;
-    float const c5 = m5 * m0 - m3 * m2;
-    float const c6 = m7 * m3 - m6 * m4;
-    float const c7 = m7 * m0 - m6 * m1;
-    float const c8 = m4 * m0 - m3 * m1;
-
-    float const p = c0 * m0;
-    float const q = c1 * m3;
-    float const s = p - q;
-    float const t = c2 * m6;
-    float const det = s + t;
-
-    if (det == 0.0f) {
-        float const n = quietNaN();
-        return mat3(n, n, n, n, n, n, n, n, n);
-    }
-    // Negated numerators flip the sign bit first, so zero cofactors become -0.
-    return mat3(c0 / det, (-c1) / det, c2 / det, (-c3) / det, c4 / det, (-c5) / det, c6 / det,
-                (-c7) / det, c8 / det);
-}
+// inverse3, cofactors over the determinant: kernels_inverse3.inc over this
+// vocabulary, the body the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_inverse3.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Batches: the single forms element by element. Each element is read in full

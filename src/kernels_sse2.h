@@ -25,6 +25,7 @@ namespace sse2 {
 
 #define TARN_VU_TARGET TARN_VU_SSE2
 #include "kernels_columns.inc"
+#include "kernels_inverse3.inc"
 #include "kernels_mat3.inc"
 #include "kernels_vec3.inc"
 #undef TARN_VU_TARGET
@@ -192,38 +193,6 @@ inline mat4 inverse4(mat4 const& M) {
     _mm_storeu_ps(o + 8, _mm_mul_ps(v, inv));
     v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0e, d3), _mm_mul_ps(k1e, d1)), _mm_mul_ps(k2e, d0));
     _mm_storeu_ps(o + 12, _mm_mul_ps(v, inv));
-    return r;
-}
-
-// The reference inverse, by flat triples. With a, b two triples of the flat
-// array, f(a, b) = a.yxx b.zzy - a.zzy b.yxx; f(m3..5, m6..8) is (c0, c3, c6),
-// f(m0..2, m6..8) is (c1, c4, c7), f(m0..2, m3..5) is (c2, c5, c8), each
-// product and difference as in the reference.
-inline mat3 inverse3(mat3 const& M) {
-    __m128 a0, a1, a2;
-    Lanes::load3x3(M.data, a0, a1, a2);
-    __m128 const a0yxx = TARN_VU_SHUF(a0, a0, 1, 0, 0, 0), a0zzy = TARN_VU_SHUF(a0, a0, 2, 2, 1, 1);
-    __m128 const a1yxx = TARN_VU_SHUF(a1, a1, 1, 0, 0, 0), a1zzy = TARN_VU_SHUF(a1, a1, 2, 2, 1, 1);
-    __m128 const a2yxx = TARN_VU_SHUF(a2, a2, 1, 0, 0, 0), a2zzy = TARN_VU_SHUF(a2, a2, 2, 2, 1, 1);
-    __m128 const f12 = _mm_sub_ps(_mm_mul_ps(a1yxx, a2zzy), _mm_mul_ps(a1zzy, a2yxx));  // c0 c3 c6
-    __m128 const f02 = _mm_sub_ps(_mm_mul_ps(a0yxx, a2zzy), _mm_mul_ps(a0zzy, a2yxx));  // c1 c4 c7
-    __m128 const f01 = _mm_sub_ps(_mm_mul_ps(a0yxx, a1zzy), _mm_mul_ps(a0zzy, a1yxx));  // c2 c5 c8
-
-    // det = (c0 m0 - c1 m3) + c2 m6, in lane 0.
-    __m128 const det =
-        _mm_add_ss(_mm_sub_ss(_mm_mul_ss(f12, a0), _mm_mul_ss(f02, a1)), _mm_mul_ss(f01, a2));
-    if (_mm_cvtss_f32(det) == 0.0f) {
-        float const n = ref::quietNaN();
-        return mat3(n, n, n, n, n, n, n, n, n);
-    }
-    // (c0, c1, c2, c3) and (c4, c5, c6, c7), odd lanes negated, then c8.
-    __m128 const lo = TARN_VU_SHUF(_mm_unpacklo_ps(f12, f02), _mm_unpacklo_ps(f01, f12), 0, 1, 0, 3);
-    __m128 const mid = TARN_VU_SHUF(_mm_unpacklo_ps(f02, f01), _mm_unpackhi_ps(f12, f02), 2, 3, 0, 1);
-    __m128 const d = TARN_VU_SPLAT(det, 0);
-    mat3 r;
-    _mm_storeu_ps(r.data, _mm_div_ps(_mm_xor_ps(lo, signsOdd()), d));
-    _mm_storeu_ps(r.data + 4, _mm_div_ps(_mm_xor_ps(mid, signsOdd()), d));
-    _mm_store_ss(r.data + 8, _mm_div_ss(_mm_movehl_ps(f01, f01), det));
     return r;
 }
 

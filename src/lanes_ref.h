@@ -7,6 +7,7 @@
 #define TARN_VECTOR_UTILS_LANES_REF_H
 
 #include <cmath>
+#include <cstring>
 
 #include "tarn_vector_utils.h"
 
@@ -30,12 +31,21 @@ struct Lanes {
     static Reg div(Reg a, Reg b) { return Reg{{a.l[0] / b.l[0], a.l[1] / b.l[1], a.l[2] / b.l[2]}}; }
     // Lane 0 of a op lane 0 of b in lane 0; the other lanes of a kept.
     static Reg addLow(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1], a.l[2]}}; }
+    static Reg subLow(Reg a, Reg b) { return Reg{{a.l[0] - b.l[0], a.l[1], a.l[2]}}; }
+    static Reg mulLow(Reg a, Reg b) { return Reg{{a.l[0] * b.l[0], a.l[1], a.l[2]}}; }
     static Reg sqrtLow(Reg a) { return Reg{{sqrtNarrowed(a.l[0]), a.l[1], a.l[2]}}; }
     // Lane k in every lane.
     template <int k>
     static Reg splat(Reg b) {
         return Reg{{b.l[k], b.l[k], b.l[k]}};
     }
+    // Lanes (i0, i1, i2) of a (i3 names the twins' lane 3).
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle(Reg a) {
+        return Reg{{a.l[i0], a.l[i1], a.l[i2]}};
+    }
+    // Lane 0 as a float.
+    static float first(Reg a) { return a.l[0]; }
     // Lanes (1, 2, 0) of a.
     static Reg yzx(Reg a) { return Reg{{a.l[1], a.l[2], a.l[0]}}; }
     // Lane 2 of a in lane 0 (and in the others).
@@ -59,6 +69,28 @@ struct Lanes {
         store3(R + 3, r1);
         store3(R + 6, r2);
     }
+    // Nine floats in the flat order of a 3x3 array.
+    struct Flat9 {
+        float f[9];
+    };
+    // The lanes 0..2 of a, b, c as the columns of a 3x3 array read as rows:
+    // (a0, b0, c0, a1, b1, c1, a2, b2, c2).
+    static Flat9 flat9Transposed(Reg a, Reg b, Reg c) {
+        return Flat9{{a.l[0], b.l[0], c.l[0], a.l[1], b.l[1], c.l[1], a.l[2], b.l[2], c.l[2]}};
+    }
+    // The sign bits of floats 1, 3, 5 and 7 flipped (written out: a loop
+    // here stays a loop through memory at -O2).
+    static Flat9 negateOdd(Flat9 const& x) {
+        float const* f = x.f;
+        return Flat9{{f[0], -f[1], f[2], -f[3], f[4], -f[5], f[6], -f[7], f[8]}};
+    }
+    // Each float divided by lane 0 of d.
+    static Flat9 div(Flat9 const& x, Reg d) {
+        float const* f = x.f;
+        float const s = d.l[0];
+        return Flat9{{f[0] / s, f[1] / s, f[2] / s, f[3] / s, f[4] / s, f[5] / s, f[6] / s, f[7] / s, f[8] / s}};
+    }
+    static void store9(float* p, Flat9 const& x) { std::memcpy(p, x.f, sizeof x.f); }
     static vec3 toVec3(Reg v) { return vec3(v.l[0], v.l[1], v.l[2]); }
     // The correctly rounded square root of one float.
     static float sqrtScalar(float s) { return sqrtNarrowed(s); }

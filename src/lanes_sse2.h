@@ -6,6 +6,7 @@
 
 #include <emmintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "tarn_vector_utils.h"
@@ -25,9 +26,18 @@ struct Lanes {
     static Reg div(Reg a, Reg b) { return _mm_div_ps(a, b); }
     // Lane 0 of a op lane 0 of b in lane 0; lanes 1..3 of a kept.
     static Reg addLow(Reg a, Reg b) { return _mm_add_ss(a, b); }
+    static Reg subLow(Reg a, Reg b) { return _mm_sub_ss(a, b); }
+    static Reg mulLow(Reg a, Reg b) { return _mm_mul_ss(a, b); }
     // The correctly rounded square root of lane 0 in lane 0 (sqrtss); lanes
     // 1..3 kept.
     static Reg sqrtLow(Reg a) { return _mm_sqrt_ss(a); }
+    // Lanes (i0, i1, i2, i3) of a.
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle(Reg a) {
+        return _mm_shuffle_ps(a, a, _MM_SHUFFLE(i3, i2, i1, i0));
+    }
+    // Lane 0 as a float.
+    static float first(Reg a) { return _mm_cvtss_f32(a); }
     // Lanes (1, 2, 0, 3) of a.
     static Reg yzx(Reg a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)); }
     // Lanes 2, 3 of a in lanes 0, 1 (and again in 2, 3).
@@ -70,6 +80,34 @@ struct Lanes {
         _mm_storeu_ps(R, r0);
         _mm_storeu_ps(R + 3, r1);
         store3(R + 6, r2);
+    }
+    // Nine floats in the flat order of a 3x3 array: floats 0..3 in lo,
+    // 4..7 in mid, 8 in lane 0 of last.
+    struct Flat9 {
+        Reg lo, mid, last;
+    };
+    // The lanes 0..2 of a, b, c as the columns of a 3x3 array read as rows:
+    // (a0, b0, c0, a1, b1, c1, a2, b2, c2).
+    static Flat9 flat9Transposed(Reg a, Reg b, Reg c) {
+        return Flat9{_mm_shuffle_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, a), _MM_SHUFFLE(3, 0, 1, 0)),
+                     _mm_shuffle_ps(_mm_unpacklo_ps(b, c), _mm_unpackhi_ps(a, b), _MM_SHUFFLE(1, 0, 3, 2)),
+                     _mm_movehl_ps(c, c)};
+    }
+    // The sign bits of floats 1, 3, 5 and 7 flipped.
+    static Flat9 negateOdd(Flat9 const& x) {
+        Reg const odd = _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, 0, INT32_MIN));
+        return Flat9{_mm_xor_ps(x.lo, odd), _mm_xor_ps(x.mid, odd), x.last};
+    }
+    // Each float divided by lane 0 of d.
+    static Flat9 div(Flat9 const& x, Reg d) {
+        Reg const dd = splat<0>(d);
+        return Flat9{_mm_div_ps(x.lo, dd), _mm_div_ps(x.mid, dd), _mm_div_ss(x.last, d)};
+    }
+    // Writes exactly nine floats.
+    static void store9(float* p, Flat9 const& x) {
+        _mm_storeu_ps(p, x.lo);
+        _mm_storeu_ps(p + 4, x.mid);
+        _mm_store_ss(p + 8, x.last);
     }
     // Written so that a vec3 passed in registers (x, y in one, z in the next)
     // is combined with one movlhps, without a trip through the stack. Lane 3
