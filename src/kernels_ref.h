@@ -436,12 +436,11 @@ inline mat4 rowsMatrix(vec3 a, vec3 b, vec3 c) {
     return r;
 }
 
-inline mat4 lookAt(vec3 eye, vec3 center, vec3 up) {
-    vec3 const zAxis = normalize3(vec3(eye.x - center.x, eye.y - center.y, eye.z - center.z));
-    vec3 const xAxis = normalize3(cross3(up, zAxis));
-    vec3 const yAxis = cross3(zAxis, xAxis);
-    return mul4(rowsMatrix(xAxis, yAxis, zAxis), translation(-eye.x, -eye.y, -eye.z));
-}
+// lookAt, R * T(-eye) with R's rows the basis x, y, z: kernels_lookat.inc
+// over the four-lane vocabulary, the body the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_lookat.inc"
+#undef TARN_VU_TARGET
 
 // Whether arbRotate takes the axis as z: |x| and |y| below 1e-7, tested in
 // double on the raw components (NaN fails).

@@ -231,28 +231,11 @@ inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n
 // Builders
 // ---------------------------------------------------------------------------
 
-// R * T(-eye), the columns of R times the elements of T. Multiplications by 1
-// are exact and dropped; those by 0 stay (they turn inf and NaN into NaN), and
-// so do the additions of +0 (they turn -0 into +0). Column 3 of R is
-// (0, 0, 0, 1).
-inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
-    __m128 const e = Lanes::load3(&eye.x);
-    __m128 const zAxis = normalizeLanes(_mm_sub_ps(e, Lanes::load3(&center.x)));
-    __m128 const xAxis = normalizeLanes(crossLanes(Lanes::fromVec3(up), zAxis));
-    __m128 const yAxis = crossLanes(zAxis, xAxis);
-    Regs4 const R = transposeRegs(rowsRegs(xAxis, yAxis, zAxis));
-    __m128 const zero = _mm_setzero_ps();
-    __m128 const e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
-    __m128 const ne = _mm_xor_ps(e, _mm_set1_ps(-0.0f));
-    __m128 const z0 = _mm_mul_ps(R.v0, zero), z1 = _mm_mul_ps(R.v1, zero);
-    __m128 const z2 = _mm_mul_ps(R.v2, zero);
-    return toMat4(Regs4{_mm_add_ps(_mm_add_ps(_mm_add_ps(R.v0, z1), z2), zero),
-                        _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, R.v1), z2), zero),
-                        _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), R.v2), zero),
-                        _mm_add_ps(columns3(R.v0, R.v1, R.v2, TARN_VU_SPLAT(ne, 0), TARN_VU_SPLAT(ne, 1),
-                                            TARN_VU_SPLAT(ne, 2)),
-                                   e3)});
-}
+// lookAt: kernels_lookat.inc over this vocabulary, the body the reference
+// instantiates too.
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_lookat.inc"
+#undef TARN_VU_TARGET
 
 // arbRotate's two shortcuts, taken by this twin and the AVX2 one, proved
 // here once.

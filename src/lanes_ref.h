@@ -96,6 +96,50 @@ struct Lanes {
     static float sqrtScalar(float s) { return sqrtNarrowed(s); }
 };
 
+// The reference's four-lane vocabulary, for the kernels that fill a mat4
+// column (a register of one group, as the twins' four lanes).
+struct Lanes4 {
+    struct Reg {
+        float l[4];
+    };
+    static constexpr int kGroups = 1;
+    static Reg add(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1] + b.l[1], a.l[2] + b.l[2], a.l[3] + b.l[3]}}; }
+    static Reg sub(Reg a, Reg b) { return Reg{{a.l[0] - b.l[0], a.l[1] - b.l[1], a.l[2] - b.l[2], a.l[3] - b.l[3]}}; }
+    static Reg mul(Reg a, Reg b) { return Reg{{a.l[0] * b.l[0], a.l[1] * b.l[1], a.l[2] * b.l[2], a.l[3] * b.l[3]}}; }
+    static Reg div(Reg a, Reg b) { return Reg{{a.l[0] / b.l[0], a.l[1] / b.l[1], a.l[2] / b.l[2], a.l[3] / b.l[3]}}; }
+    // Lane 0 of a op lane 0 of b in lane 0; lanes 1..3 of a kept.
+    static Reg addLow(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1], a.l[2], a.l[3]}}; }
+    static Reg sqrtLow(Reg a) { return Reg{{sqrtNarrowed(a.l[0]), a.l[1], a.l[2], a.l[3]}}; }
+    // Lane k in every lane.
+    template <int k>
+    static Reg splat(Reg b) {
+        return Reg{{b.l[k], b.l[k], b.l[k], b.l[k]}};
+    }
+    // Lanes (1, 2, 0, 3) of a.
+    static Reg yzx(Reg a) { return Reg{{a.l[1], a.l[2], a.l[0], a.l[3]}}; }
+    // Lanes 2, 3 of a in lanes 0, 1 (and again in 2, 3).
+    static Reg high(Reg a) { return Reg{{a.l[2], a.l[3], a.l[2], a.l[3]}}; }
+    // Lane 3 set to +0.
+    static Reg clearLane3(Reg a) { return Reg{{a.l[0], a.l[1], a.l[2], 0.0f}}; }
+    // The sign bit of every lane flipped.
+    static Reg negate(Reg a) { return Reg{{-a.l[0], -a.l[1], -a.l[2], -a.l[3]}}; }
+    static Reg zero() { return Reg{{0.0f, 0.0f, 0.0f, 0.0f}}; }
+    // (0, 0, 0, 1).
+    static Reg unitW() { return Reg{{0.0f, 0.0f, 0.0f, 1.0f}}; }
+    // Three floats into lanes 0..2; lane 3 is +0.
+    static Reg load3(float const* p) { return Reg{{p[0], p[1], p[2], 0.0f}}; }
+    // Lane 3 is a copy of z, as in the twins.
+    static Reg fromVec3(vec3 const& v) { return Reg{{v.x, v.y, v.z, v.z}}; }
+    static void transpose4x4(Reg& r0, Reg& r1, Reg& r2, Reg& r3) {
+        Reg const a = r0, b = r1, c = r2, d = r3;
+        r0 = Reg{{a.l[0], b.l[0], c.l[0], d.l[0]}};
+        r1 = Reg{{a.l[1], b.l[1], c.l[1], d.l[1]}};
+        r2 = Reg{{a.l[2], b.l[2], c.l[2], d.l[2]}};
+        r3 = Reg{{a.l[3], b.l[3], c.l[3], d.l[3]}};
+    }
+    static void store4(float* p, Reg v) { std::memcpy(p, v.l, sizeof v.l); }
+};
+
 }  // namespace ref
 }  // namespace tarn
 

@@ -81,6 +81,20 @@ struct Lanes {
         _mm_storeu_ps(R + 3, r1);
         store3(R + 6, r2);
     }
+    // Lane 3 set to +0.
+    static Reg clearLane3(Reg a) { return _mm_and_ps(a, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))); }
+    // The sign bit of every lane flipped.
+    static Reg negate(Reg a) { return _mm_xor_ps(a, _mm_set1_ps(-0.0f)); }
+    static Reg zero() { return _mm_setzero_ps(); }
+    // (0, 0, 0, 1).
+    static Reg unitW() { return _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f); }
+    // Forced inline: a call through the references would keep the caller
+    // from being inlined in turn.
+    [[gnu::always_inline]] static void transpose4x4(Reg& r0, Reg& r1, Reg& r2, Reg& r3) {
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    }
+    static void store4(float* p, Reg v) { _mm_storeu_ps(p, v); }
+
     // Nine floats in the flat order of a 3x3 array: floats 0..3 in lo,
     // 4..7 in mid, 8 in lane 0 of last.
     struct Flat9 {
@@ -128,6 +142,10 @@ struct Lanes {
     // taken in double and narrowed is the same float, for every input).
     static float sqrtScalar(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
 };
+
+// The registers have four lanes: the kernels that fill a mat4 column over
+// the reference's Lanes4 take this vocabulary here.
+using Lanes4 = Lanes;
 
 }  // namespace sse2
 }  // namespace tarn
