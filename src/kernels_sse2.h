@@ -53,9 +53,6 @@ inline vec4 toVec4(__m128 v) {
     return vec4(t[0], t[1], t[2], t[3]);
 }
 
-// The sign bits of lanes 1 and 3, and of lanes 0 and 2.
-inline __m128 signsOdd() { return _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, 0, INT32_MIN)); }
-inline __m128 signsEven() { return _mm_castsi128_ps(_mm_setr_epi32(INT32_MIN, 0, INT32_MIN, 0)); }
 
 // One column of the column-major product: ((a0 b0 + a1 b1) + a2 b2) + a3 b3.
 inline __m128 combine4(__m128 a0, __m128 a1, __m128 a2, __m128 a3, __m128 b0, __m128 b1, __m128 b2,
@@ -136,65 +133,11 @@ inline mat4 mul4(mat4 const& a, mat4 const& b) { return toMat4(product4(a.data, 
 
 inline vec4 mulVec4(mat4 const& m, vec4 const& v) { return toVec4(column4(load4x4(m.data), &v.x)); }
 
-// The reference inverse, four results per vector. The expressions of the
-// shape ((-a)b + de) - gh are computed as ((-a)b - (-d)e) + (-g)h, the same
-// bits (x + y is x - (-y), and (-a)b is -(ab)), so one lane pattern
-// (ab - de) + gh serves all sixteen, with a, d, g sign-flipped in the lanes
-// of that shape.
-inline mat4 inverse4(mat4 const& M) {
-    __m128 const r0 = _mm_loadu_ps(M.data), r1 = _mm_loadu_ps(M.data + 4);
-    __m128 const r2 = _mm_loadu_ps(M.data + 8), r3 = _mm_loadu_ps(M.data + 12);
-
-    // Minors (s0, s1, s2, s3), (c0, c1, c2, c3) and (c4, c5, s4, s5).
-    __m128 const s03 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r0, r0, 0, 0, 0, 1), TARN_VU_SHUF(r1, r1, 1, 2, 3, 2)),
-                                  _mm_mul_ps(TARN_VU_SHUF(r0, r0, 1, 2, 3, 2), TARN_VU_SHUF(r1, r1, 0, 0, 0, 1)));
-    __m128 const c03 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r2, r2, 0, 0, 0, 1), TARN_VU_SHUF(r3, r3, 1, 2, 3, 2)),
-                                  _mm_mul_ps(TARN_VU_SHUF(r2, r2, 1, 2, 3, 2), TARN_VU_SHUF(r3, r3, 0, 0, 0, 1)));
-    __m128 const x45 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r2, r0, 1, 2, 1, 2), TARN_VU_SHUF(r3, r1, 3, 3, 3, 3)),
-                                  _mm_mul_ps(TARN_VU_SHUF(r2, r0, 3, 3, 3, 3), TARN_VU_SHUF(r3, r1, 1, 2, 1, 2)));
-
-    // det = ((((s0 c5 - s1 c4) + s2 c3) + s3 c2) - s4 c1) + s5 c0.
-    __m128 const p1 = _mm_mul_ps(s03, TARN_VU_SHUF(x45, c03, 1, 0, 3, 2));  // s0c5 s1c4 s2c3 s3c2
-    __m128 const p2 = _mm_mul_ps(x45, TARN_VU_SHUF(c03, c03, 0, 0, 1, 0));  // - - s4c1 s5c0
-    __m128 det = _mm_sub_ps(TARN_VU_SPLAT(p1, 0), TARN_VU_SPLAT(p1, 1));
-    det = _mm_add_ps(det, TARN_VU_SPLAT(p1, 2));
-    det = _mm_add_ps(det, TARN_VU_SPLAT(p1, 3));
-    det = _mm_sub_ps(det, TARN_VU_SPLAT(p2, 2));
-    det = _mm_add_ps(det, TARN_VU_SPLAT(p2, 3));
-    __m128 const inv = _mm_div_ps(_mm_set1_ps(1.0f), det);
-
-    // Dk = (ck, ck, sk, sk).
-    __m128 const d0 = TARN_VU_SHUF(c03, s03, 0, 0, 0, 0);
-    __m128 const d1 = TARN_VU_SHUF(c03, s03, 1, 1, 1, 1);
-    __m128 const d2 = TARN_VU_SHUF(c03, s03, 2, 2, 2, 2);
-    __m128 const d3 = TARN_VU_SHUF(c03, s03, 3, 3, 3, 3);
-    __m128 const d4 = TARN_VU_SHUF(x45, x45, 0, 0, 2, 2);
-    __m128 const d5 = TARN_VU_SHUF(x45, x45, 1, 1, 3, 3);
-
-    // Kk = (m[4+k], m[k], m[12+k], m[8+k]).
-    __m128 const t0 = _mm_unpacklo_ps(r1, r0), t1 = _mm_unpacklo_ps(r3, r2);
-    __m128 const u0 = _mm_unpackhi_ps(r1, r0), u1 = _mm_unpackhi_ps(r3, r2);
-    __m128 const k0 = _mm_movelh_ps(t0, t1), k1 = _mm_movehl_ps(t1, t0);
-    __m128 const k2 = _mm_movelh_ps(u0, u1), k3 = _mm_movehl_ps(u1, u0);
-    __m128 const odd = signsOdd(), even = signsEven();
-    __m128 const k0o = _mm_xor_ps(k0, odd), k1o = _mm_xor_ps(k1, odd), k3o = _mm_xor_ps(k3, odd);
-    __m128 const k2o = _mm_xor_ps(k2, odd);
-    __m128 const k0e = _mm_xor_ps(k0, even), k1e = _mm_xor_ps(k1, even), k2e = _mm_xor_ps(k2, even);
-    __m128 const k3e = _mm_xor_ps(k3, even);
-
-    mat4 r;
-    float* o = r.data;
-    __m128 v;
-    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k1o, d5), _mm_mul_ps(k2o, d4)), _mm_mul_ps(k3o, d3));
-    _mm_storeu_ps(o, _mm_mul_ps(v, inv));
-    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0e, d5), _mm_mul_ps(k2e, d2)), _mm_mul_ps(k3e, d1));
-    _mm_storeu_ps(o + 4, _mm_mul_ps(v, inv));
-    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0o, d4), _mm_mul_ps(k1o, d2)), _mm_mul_ps(k3o, d0));
-    _mm_storeu_ps(o + 8, _mm_mul_ps(v, inv));
-    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0e, d3), _mm_mul_ps(k1e, d1)), _mm_mul_ps(k2e, d0));
-    _mm_storeu_ps(o + 12, _mm_mul_ps(v, inv));
-    return r;
-}
+// inverse4: kernels_inverse4.inc over this vocabulary, the body the
+// reference instantiates too.
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_inverse4.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Batches. Each output is formed in full before it is stored, so out may be

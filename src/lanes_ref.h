@@ -88,7 +88,8 @@ struct Lanes {
     static Flat9 div(Flat9 const& x, Reg d) {
         float const* f = x.f;
         float const s = d.l[0];
-        return Flat9{{f[0] / s, f[1] / s, f[2] / s, f[3] / s, f[4] / s, f[5] / s, f[6] / s, f[7] / s, f[8] / s}};
+        return Flat9{{f[0] / s, f[1] / s, f[2] / s, f[3] / s, f[4] / s, f[5] / s, f[6] / s, f[7] / s,
+                      f[8] / s}};
     }
     static void store9(float* p, Flat9 const& x) { std::memcpy(p, x.f, sizeof x.f); }
     static vec3 toVec3(Reg v) { return vec3(v.l[0], v.l[1], v.l[2]); }
@@ -103,10 +104,18 @@ struct Lanes4 {
         float l[4];
     };
     static constexpr int kGroups = 1;
-    static Reg add(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1] + b.l[1], a.l[2] + b.l[2], a.l[3] + b.l[3]}}; }
-    static Reg sub(Reg a, Reg b) { return Reg{{a.l[0] - b.l[0], a.l[1] - b.l[1], a.l[2] - b.l[2], a.l[3] - b.l[3]}}; }
-    static Reg mul(Reg a, Reg b) { return Reg{{a.l[0] * b.l[0], a.l[1] * b.l[1], a.l[2] * b.l[2], a.l[3] * b.l[3]}}; }
-    static Reg div(Reg a, Reg b) { return Reg{{a.l[0] / b.l[0], a.l[1] / b.l[1], a.l[2] / b.l[2], a.l[3] / b.l[3]}}; }
+    static Reg add(Reg a, Reg b) {
+        return Reg{{a.l[0] + b.l[0], a.l[1] + b.l[1], a.l[2] + b.l[2], a.l[3] + b.l[3]}};
+    }
+    static Reg sub(Reg a, Reg b) {
+        return Reg{{a.l[0] - b.l[0], a.l[1] - b.l[1], a.l[2] - b.l[2], a.l[3] - b.l[3]}};
+    }
+    static Reg mul(Reg a, Reg b) {
+        return Reg{{a.l[0] * b.l[0], a.l[1] * b.l[1], a.l[2] * b.l[2], a.l[3] * b.l[3]}};
+    }
+    static Reg div(Reg a, Reg b) {
+        return Reg{{a.l[0] / b.l[0], a.l[1] / b.l[1], a.l[2] / b.l[2], a.l[3] / b.l[3]}};
+    }
     // Lane 0 of a op lane 0 of b in lane 0; lanes 1..3 of a kept.
     static Reg addLow(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1], a.l[2], a.l[3]}}; }
     static Reg sqrtLow(Reg a) { return Reg{{sqrtNarrowed(a.l[0]), a.l[1], a.l[2], a.l[3]}}; }
@@ -119,6 +128,23 @@ struct Lanes4 {
     static Reg yzx(Reg a) { return Reg{{a.l[1], a.l[2], a.l[0], a.l[3]}}; }
     // Lanes 2, 3 of a in lanes 0, 1 (and again in 2, 3).
     static Reg high(Reg a) { return Reg{{a.l[2], a.l[3], a.l[2], a.l[3]}}; }
+    // Lanes (i0, i1) of a, then (i2, i3) of b.
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle2(Reg a, Reg b) {
+        return Reg{{a.l[i0], a.l[i1], b.l[i2], b.l[i3]}};
+    }
+    // (a0, b0, a1, b1) and (a2, b2, a3, b3).
+    static Reg interleaveLow(Reg a, Reg b) { return Reg{{a.l[0], b.l[0], a.l[1], b.l[1]}}; }
+    static Reg interleaveHigh(Reg a, Reg b) { return Reg{{a.l[2], b.l[2], a.l[3], b.l[3]}}; }
+    // (a0, a1, b0, b1) and (a2, a3, b2, b3).
+    static Reg lowHalves(Reg a, Reg b) { return Reg{{a.l[0], a.l[1], b.l[0], b.l[1]}}; }
+    static Reg highHalves(Reg a, Reg b) { return Reg{{a.l[2], a.l[3], b.l[2], b.l[3]}}; }
+    // The sign bits of lanes 1 and 3, or of lanes 0 and 2, flipped.
+    static Reg negateOdd(Reg a) { return Reg{{a.l[0], -a.l[1], a.l[2], -a.l[3]}}; }
+    static Reg negateEven(Reg a) { return Reg{{-a.l[0], a.l[1], -a.l[2], a.l[3]}}; }
+    // s in every lane.
+    static Reg splatValue(float s) { return Reg{{s, s, s, s}}; }
+    static Reg load4(float const* p) { return Reg{{p[0], p[1], p[2], p[3]}}; }
     // Lane 3 set to +0.
     static Reg clearLane3(Reg a) { return Reg{{a.l[0], a.l[1], a.l[2], 0.0f}}; }
     // The sign bit of every lane flipped.
@@ -137,7 +163,12 @@ struct Lanes4 {
         r2 = Reg{{a.l[2], b.l[2], c.l[2], d.l[2]}};
         r3 = Reg{{a.l[3], b.l[3], c.l[3], d.l[3]}};
     }
-    static void store4(float* p, Reg v) { std::memcpy(p, v.l, sizeof v.l); }
+    static void store4(float* p, Reg v) {
+        p[0] = v.l[0];
+        p[1] = v.l[1];
+        p[2] = v.l[2];
+        p[3] = v.l[3];
+    }
 };
 
 }  // namespace ref

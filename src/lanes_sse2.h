@@ -81,6 +81,25 @@ struct Lanes {
         _mm_storeu_ps(R + 3, r1);
         store3(R + 6, r2);
     }
+    // Lanes (i0, i1) of a, then (i2, i3) of b.
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle2(Reg a, Reg b) {
+        return _mm_shuffle_ps(a, b, _MM_SHUFFLE(i3, i2, i1, i0));
+    }
+    // (a0, b0, a1, b1) and (a2, b2, a3, b3).
+    static Reg interleaveLow(Reg a, Reg b) { return _mm_unpacklo_ps(a, b); }
+    static Reg interleaveHigh(Reg a, Reg b) { return _mm_unpackhi_ps(a, b); }
+    // (a0, a1, b0, b1) and (a2, a3, b2, b3).
+    static Reg lowHalves(Reg a, Reg b) { return _mm_movelh_ps(a, b); }
+    static Reg highHalves(Reg a, Reg b) { return _mm_movehl_ps(b, a); }
+    // The sign bits of lanes 1 and 3, or of lanes 0 and 2, flipped.
+    static Reg negateOdd(Reg a) {
+        return _mm_xor_ps(a, _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, 0, INT32_MIN)));
+    }
+    static Reg negateEven(Reg a) {
+        return _mm_xor_ps(a, _mm_castsi128_ps(_mm_setr_epi32(INT32_MIN, 0, INT32_MIN, 0)));
+    }
+    static Reg load4(float const* p) { return _mm_loadu_ps(p); }
     // Lane 3 set to +0.
     static Reg clearLane3(Reg a) { return _mm_and_ps(a, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))); }
     // The sign bit of every lane flipped.
