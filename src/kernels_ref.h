@@ -212,12 +212,11 @@ inline vec4 normalize4(vec4 v) {
 // Matrices
 // ---------------------------------------------------------------------------
 
-inline mat4 transpose4(mat4 const& m) {
-    mat4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int k = 0; k < 4; ++k) r.data[4 * c + k] = m.data[4 * k + c];
-    return r;
-}
+// transpose4: kernels_mat4.inc over the four-lane vocabulary, the body the
+// SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_mat4.inc"
+#undef TARN_VU_TARGET
 inline mat3 transpose3(mat3 const& m) {
     mat3 r;
     for (int c = 0; c < 3; ++c)

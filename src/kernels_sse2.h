@@ -75,10 +75,6 @@ inline void store4x4(float* d, Regs4 const& R) {
     _mm_storeu_ps(d + 8, R.v2);
     _mm_storeu_ps(d + 12, R.v3);
 }
-inline Regs4 transposeRegs(Regs4 R) {
-    _MM_TRANSPOSE4_PS(R.v0, R.v1, R.v2, R.v3);
-    return R;
-}
 inline mat4 toMat4(Regs4 const& R) {
     mat4 r;
     store4x4(r.data, R);
@@ -127,7 +123,11 @@ inline vec4 normalize4(vec4 v) {
 // Matrices
 // ---------------------------------------------------------------------------
 
-inline mat4 transpose4(mat4 const& m) { return toMat4(transposeRegs(load4x4(m.data))); }
+// transpose4: kernels_mat4.inc over this vocabulary, the body the reference
+// instantiates too.
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_mat4.inc"
+#undef TARN_VU_TARGET
 
 inline mat4 mul4(mat4 const& a, mat4 const& b) { return toMat4(product4(a.data, b.data)); }
 
