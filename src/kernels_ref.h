@@ -203,10 +203,11 @@ inline float norm4(vec4 v) { return norm4With<Lanes>(v); }
 #define TARN_VU_TARGET
 #include "kernels_vec3.inc"
 #undef TARN_VU_TARGET
-inline vec4 normalize4(vec4 v) {
-    float const n = norm4(v);
-    return vec4(v.x / n, v.y / n, v.z / n, v.w / n);
-}
+// normalize4, v / norm4(v): kernels_vec4.inc over the four-lane vocabulary,
+// the body the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_vec4.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Matrices

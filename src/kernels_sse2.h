@@ -38,22 +38,6 @@ namespace sse2 {
 #define TARN_VU_SHUF(a, b, i0, i1, i2, i3) _mm_shuffle_ps((a), (b), _MM_SHUFFLE(i3, i2, i1, i0))
 #define TARN_VU_SPLAT(a, i) TARN_VU_SHUF(a, a, i, i, i, i)
 
-// Written so that a vec4 passed in registers (x, y in one, z, w in the next)
-// is combined with one unpcklpd, without a trip through the stack (the vec3
-// form is Lanes::fromVec3).
-inline __m128 fromVec4(vec4 const& v) {
-    double xy, zw;
-    std::memcpy(&xy, &v.x, sizeof xy);
-    std::memcpy(&zw, &v.z, sizeof zw);
-    return _mm_castpd_ps(_mm_unpacklo_pd(_mm_set_sd(xy), _mm_set_sd(zw)));
-}
-inline vec4 toVec4(__m128 v) {
-    float t[4];
-    _mm_storeu_ps(t, v);
-    return vec4(t[0], t[1], t[2], t[3]);
-}
-
-
 // One column of the column-major product: ((a0 b0 + a1 b1) + a2 b2) + a3 b3.
 inline __m128 combine4(__m128 a0, __m128 a1, __m128 a2, __m128 a3, __m128 b0, __m128 b1, __m128 b2,
                        __m128 b3) {
@@ -109,15 +93,11 @@ inline Regs4 rowsRegs(__m128 a, __m128 b, __m128 c) {
 // The reference's norms (one body) with this set's square root.
 inline float norm3(vec3 v) { return ref::norm3With<Lanes>(v); }
 inline float norm4(vec4 v) { return ref::norm4With<Lanes>(v); }
-inline vec4 normalize4(vec4 v) {
-    __m128 const p = fromVec4(v);
-    __m128 const q = _mm_mul_ps(p, p);
-    __m128 const hi = _mm_movehl_ps(q, q);
-    __m128 s = _mm_add_ss(_mm_add_ss(q, TARN_VU_SPLAT(q, 1)), hi);
-    s = _mm_add_ss(s, TARN_VU_SPLAT(hi, 1));
-    __m128 const n = _mm_sqrt_ss(s);
-    return toVec4(_mm_div_ps(p, TARN_VU_SPLAT(n, 0)));
-}
+// normalize4: kernels_vec4.inc over this vocabulary, the body the reference
+// instantiates too.
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_vec4.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Matrices
@@ -131,7 +111,7 @@ inline vec4 normalize4(vec4 v) {
 
 inline mat4 mul4(mat4 const& a, mat4 const& b) { return toMat4(product4(a.data, b.data)); }
 
-inline vec4 mulVec4(mat4 const& m, vec4 const& v) { return toVec4(column4(load4x4(m.data), &v.x)); }
+inline vec4 mulVec4(mat4 const& m, vec4 const& v) { return Lanes::toVec4(column4(load4x4(m.data), &v.x)); }
 
 // inverse4: kernels_inverse4.inc over this vocabulary, the body the
 // reference instantiates too.

@@ -156,6 +156,8 @@ struct Lanes4 {
     static Reg load3(float const* p) { return Reg{{p[0], p[1], p[2], 0.0f}}; }
     // Lane 3 is a copy of z, as in the twins.
     static Reg fromVec3(vec3 const& v) { return Reg{{v.x, v.y, v.z, v.z}}; }
+    static Reg fromVec4(vec4 const& v) { return Reg{{v.x, v.y, v.z, v.w}}; }
+    static vec4 toVec4(Reg v) { return vec4(v.l[0], v.l[1], v.l[2], v.l[3]); }
     static void transpose4x4(Reg& r0, Reg& r1, Reg& r2, Reg& r3) {
         Reg const a = r0, b = r1, c = r2, d = r3;
         r0 = Reg{{a.l[0], b.l[0], c.l[0], d.l[0]}};

@@ -150,6 +150,19 @@ struct Lanes {
         std::memcpy(&xy, &v.x, sizeof xy);
         return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set1_ps(v.z));
     }
+    // Written so that a vec4 passed in registers (x, y in one, z, w in the
+    // next) is combined with one unpcklpd, without a trip through the stack.
+    static Reg fromVec4(vec4 const& v) {
+        double xy, zw;
+        std::memcpy(&xy, &v.x, sizeof xy);
+        std::memcpy(&zw, &v.z, sizeof zw);
+        return _mm_castpd_ps(_mm_unpacklo_pd(_mm_set_sd(xy), _mm_set_sd(zw)));
+    }
+    static vec4 toVec4(Reg v) {
+        float t[4];
+        _mm_storeu_ps(t, v);
+        return vec4(t[0], t[1], t[2], t[3]);
+    }
     // Lanes 0..2 as a vec3.
     static vec3 toVec3(Reg v) {
         float t[4];
