@@ -21,12 +21,14 @@ namespace avx2 {
 #undef TARN_VU_TARGET
 
 // The reference inverse, two rows of the result per 256-bit register, each
-// lane doing the SSE2 twin's operations. Minors (s0 s1 s2 s3 | c0 c1 c2 c3)
-// and (s4 s5 - s5 | c4 c5 - c5) from (r0 | r2) and (r1 | r3); the
+// lane doing the operations of kernels_inverse4.inc (the reference's and the
+// SSE2 twin's body), in this one layout of its own. Minors
+// (s0 s1 s2 s3 | c0 c1 c2 c3) and (s4 s5 - s5 | c4 c5 - c5) from (r0 | r2)
+// and (r1 | r3); the
 // determinant chain runs in lane 0. Results (o0..o3 | o4..o7) are
 // ((K1 D5 - K2 D4) + K3 D3 | (K0 D5 - K2 D2) + K3 D1) and (o8..o11 | o12..o15)
-// ((K0 D4 - K1 D2) + K3 D0 | (K0 D3 - K1 D1) + K2 D0), with Kk the SSE2
-// twin's (m[4+k], m[k], m[12+k], m[8+k]) (signs of lanes 1, 3 flipped in low
+// ((K0 D4 - K1 D2) + K3 D0 | (K0 D3 - K1 D1) + K2 D0), with Kk that body's
+// (m[4+k], m[k], m[12+k], m[8+k]) (signs of lanes 1, 3 flipped in low
 // halves, of lanes 0, 2 in high halves) and Dk = (ck, ck, sk, sk).
 TARN_VU_AVX2 inline mat4 inverse4(mat4 const& M) {
     __m256 const R0 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(M.data));

@@ -203,21 +203,21 @@ inline float norm4(vec4 v) { return norm4With<Lanes>(v); }
 #define TARN_VU_TARGET
 #include "kernels_vec3.inc"
 #undef TARN_VU_TARGET
-inline vec4 normalize4(vec4 v) {
-    float const n = norm4(v);
-    return vec4(v.x / n, v.y / n, v.z / n, v.w / n);
-}
+// normalize4, v / norm4(v): kernels_vec4.inc over the four-lane vocabulary,
+// the body the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_vec4.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Matrices
 // ---------------------------------------------------------------------------
 
-inline mat4 transpose4(mat4 const& m) {
-    mat4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int k = 0; k < 4; ++k) r.data[4 * c + k] = m.data[4 * k + c];
-    return r;
-}
+// transpose4: kernels_mat4.inc over the four-lane vocabulary, the body the
+// SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_mat4.inc"
+#undef TARN_VU_TARGET
 inline mat3 transpose3(mat3 const& m) {
     mat3 r;
     for (int c = 0; c < 3; ++c)
@@ -272,81 +272,18 @@ inline float det4OfMinors(float s0, float s1, float s2, float s3, float s4, floa
     return ((((s0 * c5 - s1 * c4) + s2 * c3) + s3 * c2) - s4 * c1) + s5 * c0;
 }
 
-// Closed form from 2x2 minors of the flat array read as rows; mode-free.
-inline mat4 inverse4(mat4 const& M) {
-    float const m0 = M.data[0], m1 = M.data[1], m2 = M.data[2], m3 = M.data[3];
-    float const m4 = M.data[4], m5 = M.data[5], m6 = M.data[6], m7 = M.data[7];
-    float const m8 = M.data[8], m9 = M.data[9], m10 = M.data[10], m11 = M.data[11];
-    float const m12 = M.data[12], m13 = M.data[13], m14 = M.data[14], m15 = M.data[15];
+// inverse4, the closed form from the 2x2 minors of the flat array read as
+// rows (mode-free): kernels_inverse4.inc over the four-lane vocabulary, the
+// body the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_inverse4.inc"
+#undef TARN_VU_TARGET
 
-    float const s0 = m0 * m5 - m1 * m4;
-    float const s1 = m0 * m6 - m2 * m4;
-    float const s2 = m0 * m7 - m3 * m4;
-    float const s3 = m1 * m6 - m2 * m5;
-    float const s4 = m1 * m7 - m3 * m5;
-    float const s5 = m2 * m7 - m3 * m6;
-    float const c0 = m8 * m13 - m9 * m12;
-    float const c1 = m8 * m14 - m10 * m12;
-    float const c2 = m8 * m15 - m11 * m12;
-    float const c3 = m9 * m14 - m10 * m13;
-    float const c4 = m9 * m15 - m11 * m13;
-    float const c5 = m10 * m15 - m11 * m14;
-
-    float const det = det4OfMinors(s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5);
-    float const inv = 1.0f / det;
-
-    mat4 r;
-    float* o = r.data;
-    o[0] = ((m5 * c5 - m6 * c4) + m7 * c3) * inv;
-    o[1] = (((-m1) * c5 + m2 * c4) - m3 * c3) * inv;
-    o[2] = ((m13 * s5 - m14 * s4) + m15 * s3) * inv;
-    o[3] = (((-m9) * s5 + m10 * s4) - m11 * s3) * inv;
-    o[4] = (((-m4) * c5 + m6 * c2) - m7 * c1) * inv;
-    o[5] = ((m0 * c5 - m2 * c2) + m3 * c1) * inv;
-    o[6] = (((-m12) * s5 + m14 * s2) - m15 * s1) * inv;
-    o[7] = ((m8 * s5 - m10 * s2) + m11 * s1) * inv;
-    o[8] = ((m4 * c4 - m5 * c2) + m7 * c0) * inv;
-    o[9] = (((-m0) * c4 + m1 * c2) - m3 * c0) * inv;
-    o[10] = ((m12 * s4 - m13 * s2) + m15 * s0) * inv;
-    o[11] = (((-m8) * s4 + m9 * s2) - m11 * s0) * inv;
-    o[12] = (((-m4) * c3 + m5 * c1) - m6 * c0) * inv;
-    o[13] = ((m0 * c3 - m1 * c1) + m2 * c0) * inv;
-    o[14] = (((-m12) * s3 + m13 * s1) - m14 * s0) * inv;
-    o[15] = ((m8 * s3 - m9 * s1) + m10 * s0) * inv;
-    return r;
-}
-
-// Cofactors over the determinant; an exactly zero determinant (underflow
-// included) gives nine quiet NaN 0x7fc00000. Mode-free.
-inline mat3 inverse3(mat3 const& M) {
-    float const m0 = M.data[0], m1 = M.data[1], m2 = M.data[2];
-    float const m3 = M.data[3], m4 = M.data[4], m5 = M.data[5];
-    float const m6 = M.data[6], m7 = M.data[7], m8 = M.data[8];
-
-    float const c0 = m8 * m4 - m7 * m5;
-    float const c1 = m8 * m1 - m7 * m2;
-    float const c2 = m5 * m1 - m4 * m2;
-    float const c3 = m8 * m3 - m6 * m5;
-    float const c4 = m8 * m0 - m6 * m2;
-    float const c5 = m5 * m0 - m3 * m2;
-    float const c6 = m7 * m3 - m6 * m4;
-    float const c7 = m7 * m0 - m6 * m1;
-    float const c8 = m4 * m0 - m3 * m1;
-
-    float const p = c0 * m0;
-    float const q = c1 * m3;
-    float const s = p - q;
-    float const t = c2 * m6;
-    float const det = s + t;
-
-    if (det == 0.0f) {
-        float const n = quietNaN();
-        return mat3(n, n, n, n, n, n, n, n, n);
-    }
-    // Negated numerators flip the sign bit first, so zero cofactors become -0.
-    return mat3(c0 / det, (-c1) / det, c2 / det, (-c3) / det, c4 / det, (-c5) / det, c6 / det,
-                (-c7) / det, c8 / det);
-}
+// inverse3, cofactors over the determinant: kernels_inverse3.inc over this
+// vocabulary, the body the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_inverse3.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Batches: the single forms element by element. Each element is read in full
@@ -462,12 +399,11 @@ inline mat4 rowsMatrix(vec3 a, vec3 b, vec3 c) {
     return r;
 }
 
-inline mat4 lookAt(vec3 eye, vec3 center, vec3 up) {
-    vec3 const zAxis = normalize3(vec3(eye.x - center.x, eye.y - center.y, eye.z - center.z));
-    vec3 const xAxis = normalize3(cross3(up, zAxis));
-    vec3 const yAxis = cross3(zAxis, xAxis);
-    return mul4(rowsMatrix(xAxis, yAxis, zAxis), translation(-eye.x, -eye.y, -eye.z));
-}
+// lookAt, R * T(-eye) with R's rows the basis x, y, z: kernels_lookat.inc
+// over the four-lane vocabulary, the body the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_lookat.inc"
+#undef TARN_VU_TARGET
 
 // Whether arbRotate takes the axis as z: |x| and |y| below 1e-7, tested in
 // double on the raw components (NaN fails).

@@ -25,6 +25,7 @@ namespace sse2 {
 
 #define TARN_VU_TARGET TARN_VU_SSE2
 #include "kernels_columns.inc"
+#include "kernels_inverse3.inc"
 #include "kernels_mat3.inc"
 #include "kernels_vec3.inc"
 #undef TARN_VU_TARGET
@@ -36,25 +37,6 @@ namespace sse2 {
 // Lanes (i0, i1) of a, then (i2, i3) of b.
 #define TARN_VU_SHUF(a, b, i0, i1, i2, i3) _mm_shuffle_ps((a), (b), _MM_SHUFFLE(i3, i2, i1, i0))
 #define TARN_VU_SPLAT(a, i) TARN_VU_SHUF(a, a, i, i, i, i)
-
-// Written so that a vec4 passed in registers (x, y in one, z, w in the next)
-// is combined with one unpcklpd, without a trip through the stack (the vec3
-// form is Lanes::fromVec3).
-inline __m128 fromVec4(vec4 const& v) {
-    double xy, zw;
-    std::memcpy(&xy, &v.x, sizeof xy);
-    std::memcpy(&zw, &v.z, sizeof zw);
-    return _mm_castpd_ps(_mm_unpacklo_pd(_mm_set_sd(xy), _mm_set_sd(zw)));
-}
-inline vec4 toVec4(__m128 v) {
-    float t[4];
-    _mm_storeu_ps(t, v);
-    return vec4(t[0], t[1], t[2], t[3]);
-}
-
-// The sign bits of lanes 1 and 3, and of lanes 0 and 2.
-inline __m128 signsOdd() { return _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, 0, INT32_MIN)); }
-inline __m128 signsEven() { return _mm_castsi128_ps(_mm_setr_epi32(INT32_MIN, 0, INT32_MIN, 0)); }
 
 // One column of the column-major product: ((a0 b0 + a1 b1) + a2 b2) + a3 b3.
 inline __m128 combine4(__m128 a0, __m128 a1, __m128 a2, __m128 a3, __m128 b0, __m128 b1, __m128 b2,
@@ -76,10 +58,6 @@ inline void store4x4(float* d, Regs4 const& R) {
     _mm_storeu_ps(d + 4, R.v1);
     _mm_storeu_ps(d + 8, R.v2);
     _mm_storeu_ps(d + 12, R.v3);
-}
-inline Regs4 transposeRegs(Regs4 R) {
-    _MM_TRANSPOSE4_PS(R.v0, R.v1, R.v2, R.v3);
-    return R;
 }
 inline mat4 toMat4(Regs4 const& R) {
     mat4 r;
@@ -115,117 +93,31 @@ inline Regs4 rowsRegs(__m128 a, __m128 b, __m128 c) {
 // The reference's norms (one body) with this set's square root.
 inline float norm3(vec3 v) { return ref::norm3With<Lanes>(v); }
 inline float norm4(vec4 v) { return ref::norm4With<Lanes>(v); }
-inline vec4 normalize4(vec4 v) {
-    __m128 const p = fromVec4(v);
-    __m128 const q = _mm_mul_ps(p, p);
-    __m128 const hi = _mm_movehl_ps(q, q);
-    __m128 s = _mm_add_ss(_mm_add_ss(q, TARN_VU_SPLAT(q, 1)), hi);
-    s = _mm_add_ss(s, TARN_VU_SPLAT(hi, 1));
-    __m128 const n = _mm_sqrt_ss(s);
-    return toVec4(_mm_div_ps(p, TARN_VU_SPLAT(n, 0)));
-}
+// normalize4: kernels_vec4.inc over this vocabulary, the body the reference
+// instantiates too.
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_vec4.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Matrices
 // ---------------------------------------------------------------------------
 
-inline mat4 transpose4(mat4 const& m) { return toMat4(transposeRegs(load4x4(m.data))); }
+// transpose4: kernels_mat4.inc over this vocabulary, the body the reference
+// instantiates too.
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_mat4.inc"
+#undef TARN_VU_TARGET
 
 inline mat4 mul4(mat4 const& a, mat4 const& b) { return toMat4(product4(a.data, b.data)); }
 
-inline vec4 mulVec4(mat4 const& m, vec4 const& v) { return toVec4(column4(load4x4(m.data), &v.x)); }
+inline vec4 mulVec4(mat4 const& m, vec4 const& v) { return Lanes::toVec4(column4(load4x4(m.data), &v.x)); }
 
-// The reference inverse, four results per vector. The expressions of the
-// shape ((-a)b + de) - gh are computed as ((-a)b - (-d)e) + (-g)h, the same
-// bits (x + y is x - (-y), and (-a)b is -(ab)), so one lane pattern
-// (ab - de) + gh serves all sixteen, with a, d, g sign-flipped in the lanes
-// of that shape.
-inline mat4 inverse4(mat4 const& M) {
-    __m128 const r0 = _mm_loadu_ps(M.data), r1 = _mm_loadu_ps(M.data + 4);
-    __m128 const r2 = _mm_loadu_ps(M.data + 8), r3 = _mm_loadu_ps(M.data + 12);
-
-    // Minors (s0, s1, s2, s3), (c0, c1, c2, c3) and (c4, c5, s4, s5).
-    __m128 const s03 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r0, r0, 0, 0, 0, 1), TARN_VU_SHUF(r1, r1, 1, 2, 3, 2)),
-                                  _mm_mul_ps(TARN_VU_SHUF(r0, r0, 1, 2, 3, 2), TARN_VU_SHUF(r1, r1, 0, 0, 0, 1)));
-    __m128 const c03 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r2, r2, 0, 0, 0, 1), TARN_VU_SHUF(r3, r3, 1, 2, 3, 2)),
-                                  _mm_mul_ps(TARN_VU_SHUF(r2, r2, 1, 2, 3, 2), TARN_VU_SHUF(r3, r3, 0, 0, 0, 1)));
-    __m128 const x45 = _mm_sub_ps(_mm_mul_ps(TARN_VU_SHUF(r2, r0, 1, 2, 1, 2), TARN_VU_SHUF(r3, r1, 3, 3, 3, 3)),
-                                  _mm_mul_ps(TARN_VU_SHUF(r2, r0, 3, 3, 3, 3), TARN_VU_SHUF(r3, r1, 1, 2, 1, 2)));
-
-    // det = ((((s0 c5 - s1 c4) + s2 c3) + s3 c2) - s4 c1) + s5 c0.
-    __m128 const p1 = _mm_mul_ps(s03, TARN_VU_SHUF(x45, c03, 1, 0, 3, 2));  // s0c5 s1c4 s2c3 s3c2
-    __m128 const p2 = _mm_mul_ps(x45, TARN_VU_SHUF(c03, c03, 0, 0, 1, 0));  // - - s4c1 s5c0
-    __m128 det = _mm_sub_ps(TARN_VU_SPLAT(p1, 0), TARN_VU_SPLAT(p1, 1));
-    det = _mm_add_ps(det, TARN_VU_SPLAT(p1, 2));
-    det = _mm_add_ps(det, TARN_VU_SPLAT(p1, 3));
-    det = _mm_sub_ps(det, TARN_VU_SPLAT(p2, 2));
-    det = _mm_add_ps(det, TARN_VU_SPLAT(p2, 3));
-    __m128 const inv = _mm_div_ps(_mm_set1_ps(1.0f), det);
-
-    // Dk = (ck, ck, sk, sk).
-    __m128 const d0 = TARN_VU_SHUF(c03, s03, 0, 0, 0, 0);
-    __m128 const d1 = TARN_VU_SHUF(c03, s03, 1, 1, 1, 1);
-    __m128 const d2 = TARN_VU_SHUF(c03, s03, 2, 2, 2, 2);
-    __m128 const d3 = TARN_VU_SHUF(c03, s03, 3, 3, 3, 3);
-    __m128 const d4 = TARN_VU_SHUF(x45, x45, 0, 0, 2, 2);
-    __m128 const d5 = TARN_VU_SHUF(x45, x45, 1, 1, 3, 3);
-
-    // Kk = (m[4+k], m[k], m[12+k], m[8+k]).
-    __m128 const t0 = _mm_unpacklo_ps(r1, r0), t1 = _mm_unpacklo_ps(r3, r2);
-    __m128 const u0 = _mm_unpackhi_ps(r1, r0), u1 = _mm_unpackhi_ps(r3, r2);
-    __m128 const k0 = _mm_movelh_ps(t0, t1), k1 = _mm_movehl_ps(t1, t0);
-    __m128 const k2 = _mm_movelh_ps(u0, u1), k3 = _mm_movehl_ps(u1, u0);
-    __m128 const odd = signsOdd(), even = signsEven();
-    __m128 const k0o = _mm_xor_ps(k0, odd), k1o = _mm_xor_ps(k1, odd), k3o = _mm_xor_ps(k3, odd);
-    __m128 const k2o = _mm_xor_ps(k2, odd);
-    __m128 const k0e = _mm_xor_ps(k0, even), k1e = _mm_xor_ps(k1, even), k2e = _mm_xor_ps(k2, even);
-    __m128 const k3e = _mm_xor_ps(k3, even);
-
-    mat4 r;
-    float* o = r.data;
-    __m128 v;
-    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k1o, d5), _mm_mul_ps(k2o, d4)), _mm_mul_ps(k3o, d3));
-    _mm_storeu_ps(o, _mm_mul_ps(v, inv));
-    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0e, d5), _mm_mul_ps(k2e, d2)), _mm_mul_ps(k3e, d1));
-    _mm_storeu_ps(o + 4, _mm_mul_ps(v, inv));
-    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0o, d4), _mm_mul_ps(k1o, d2)), _mm_mul_ps(k3o, d0));
-    _mm_storeu_ps(o + 8, _mm_mul_ps(v, inv));
-    v = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k0e, d3), _mm_mul_ps(k1e, d1)), _mm_mul_ps(k2e, d0));
-    _mm_storeu_ps(o + 12, _mm_mul_ps(v, inv));
-    return r;
-}
-
-// The reference inverse, by flat triples. With a, b two triples of the flat
-// array, f(a, b) = a.yxx b.zzy - a.zzy b.yxx; f(m3..5, m6..8) is (c0, c3, c6),
-// f(m0..2, m6..8) is (c1, c4, c7), f(m0..2, m3..5) is (c2, c5, c8), each
-// product and difference as in the reference.
-inline mat3 inverse3(mat3 const& M) {
-    __m128 a0, a1, a2;
-    Lanes::load3x3(M.data, a0, a1, a2);
-    __m128 const a0yxx = TARN_VU_SHUF(a0, a0, 1, 0, 0, 0), a0zzy = TARN_VU_SHUF(a0, a0, 2, 2, 1, 1);
-    __m128 const a1yxx = TARN_VU_SHUF(a1, a1, 1, 0, 0, 0), a1zzy = TARN_VU_SHUF(a1, a1, 2, 2, 1, 1);
-    __m128 const a2yxx = TARN_VU_SHUF(a2, a2, 1, 0, 0, 0), a2zzy = TARN_VU_SHUF(a2, a2, 2, 2, 1, 1);
-    __m128 const f12 = _mm_sub_ps(_mm_mul_ps(a1yxx, a2zzy), _mm_mul_ps(a1zzy, a2yxx));  // c0 c3 c6
-    __m128 const f02 = _mm_sub_ps(_mm_mul_ps(a0yxx, a2zzy), _mm_mul_ps(a0zzy, a2yxx));  // c1 c4 c7
-    __m128 const f01 = _mm_sub_ps(_mm_mul_ps(a0yxx, a1zzy), _mm_mul_ps(a0zzy, a1yxx));  // c2 c5 c8
-
-    // det = (c0 m0 - c1 m3) + c2 m6, in lane 0.
-    __m128 const det =
-        _mm_add_ss(_mm_sub_ss(_mm_mul_ss(f12, a0), _mm_mul_ss(f02, a1)), _mm_mul_ss(f01, a2));
-    if (_mm_cvtss_f32(det) == 0.0f) {
-        float const n = ref::quietNaN();
-        return mat3(n, n, n, n, n, n, n, n, n);
-    }
-    // (c0, c1, c2, c3) and (c4, c5, c6, c7), odd lanes negated, then c8.
-    __m128 const lo = TARN_VU_SHUF(_mm_unpacklo_ps(f12, f02), _mm_unpacklo_ps(f01, f12), 0, 1, 0, 3);
-    __m128 const mid = TARN_VU_SHUF(_mm_unpacklo_ps(f02, f01), _mm_unpackhi_ps(f12, f02), 2, 3, 0, 1);
-    __m128 const d = TARN_VU_SPLAT(det, 0);
-    mat3 r;
-    _mm_storeu_ps(r.data, _mm_div_ps(_mm_xor_ps(lo, signsOdd()), d));
-    _mm_storeu_ps(r.data + 4, _mm_div_ps(_mm_xor_ps(mid, signsOdd()), d));
-    _mm_store_ss(r.data + 8, _mm_div_ss(_mm_movehl_ps(f01, f01), det));
-    return r;
-}
+// inverse4: kernels_inverse4.inc over this vocabulary, the body the
+// reference instantiates too.
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_inverse4.inc"
+#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Batches. Each output is formed in full before it is stored, so out may be
@@ -262,28 +154,11 @@ inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n
 // Builders
 // ---------------------------------------------------------------------------
 
-// R * T(-eye), the columns of R times the elements of T. Multiplications by 1
-// are exact and dropped; those by 0 stay (they turn inf and NaN into NaN), and
-// so do the additions of +0 (they turn -0 into +0). Column 3 of R is
-// (0, 0, 0, 1).
-inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const& up) {
-    __m128 const e = Lanes::load3(&eye.x);
-    __m128 const zAxis = normalizeLanes(_mm_sub_ps(e, Lanes::load3(&center.x)));
-    __m128 const xAxis = normalizeLanes(crossLanes(Lanes::fromVec3(up), zAxis));
-    __m128 const yAxis = crossLanes(zAxis, xAxis);
-    Regs4 const R = transposeRegs(rowsRegs(xAxis, yAxis, zAxis));
-    __m128 const zero = _mm_setzero_ps();
-    __m128 const e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
-    __m128 const ne = _mm_xor_ps(e, _mm_set1_ps(-0.0f));
-    __m128 const z0 = _mm_mul_ps(R.v0, zero), z1 = _mm_mul_ps(R.v1, zero);
-    __m128 const z2 = _mm_mul_ps(R.v2, zero);
-    return toMat4(Regs4{_mm_add_ps(_mm_add_ps(_mm_add_ps(R.v0, z1), z2), zero),
-                        _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, R.v1), z2), zero),
-                        _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), R.v2), zero),
-                        _mm_add_ps(columns3(R.v0, R.v1, R.v2, TARN_VU_SPLAT(ne, 0), TARN_VU_SPLAT(ne, 1),
-                                            TARN_VU_SPLAT(ne, 2)),
-                                   e3)});
-}
+// lookAt: kernels_lookat.inc over this vocabulary, the body the reference
+// instantiates too.
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_lookat.inc"
+#undef TARN_VU_TARGET
 
 // arbRotate's two shortcuts, taken by this twin and the AVX2 one, proved
 // here once.

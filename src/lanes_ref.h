@@ -7,6 +7,7 @@
 #define TARN_VECTOR_UTILS_LANES_REF_H
 
 #include <cmath>
+#include <cstring>
 
 #include "tarn_vector_utils.h"
 
@@ -30,12 +31,21 @@ struct Lanes {
     static Reg div(Reg a, Reg b) { return Reg{{a.l[0] / b.l[0], a.l[1] / b.l[1], a.l[2] / b.l[2]}}; }
     // Lane 0 of a op lane 0 of b in lane 0; the other lanes of a kept.
     static Reg addLow(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1], a.l[2]}}; }
+    static Reg subLow(Reg a, Reg b) { return Reg{{a.l[0] - b.l[0], a.l[1], a.l[2]}}; }
+    static Reg mulLow(Reg a, Reg b) { return Reg{{a.l[0] * b.l[0], a.l[1], a.l[2]}}; }
     static Reg sqrtLow(Reg a) { return Reg{{sqrtNarrowed(a.l[0]), a.l[1], a.l[2]}}; }
     // Lane k in every lane.
     template <int k>
     static Reg splat(Reg b) {
         return Reg{{b.l[k], b.l[k], b.l[k]}};
     }
+    // Lanes (i0, i1, i2) of a (i3 names the twins' lane 3).
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle(Reg a) {
+        return Reg{{a.l[i0], a.l[i1], a.l[i2]}};
+    }
+    // Lane 0 as a float.
+    static float first(Reg a) { return a.l[0]; }
     // Lanes (1, 2, 0) of a.
     static Reg yzx(Reg a) { return Reg{{a.l[1], a.l[2], a.l[0]}}; }
     // Lane 2 of a in lane 0 (and in the others).
@@ -59,9 +69,108 @@ struct Lanes {
         store3(R + 3, r1);
         store3(R + 6, r2);
     }
+    // Nine floats in the flat order of a 3x3 array.
+    struct Flat9 {
+        float f[9];
+    };
+    // The lanes 0..2 of a, b, c as the columns of a 3x3 array read as rows:
+    // (a0, b0, c0, a1, b1, c1, a2, b2, c2).
+    static Flat9 flat9Transposed(Reg a, Reg b, Reg c) {
+        return Flat9{{a.l[0], b.l[0], c.l[0], a.l[1], b.l[1], c.l[1], a.l[2], b.l[2], c.l[2]}};
+    }
+    // The sign bits of floats 1, 3, 5 and 7 flipped (written out: a loop
+    // here stays a loop through memory at -O2).
+    static Flat9 negateOdd(Flat9 const& x) {
+        float const* f = x.f;
+        return Flat9{{f[0], -f[1], f[2], -f[3], f[4], -f[5], f[6], -f[7], f[8]}};
+    }
+    // Each float divided by lane 0 of d.
+    static Flat9 div(Flat9 const& x, Reg d) {
+        float const* f = x.f;
+        float const s = d.l[0];
+        return Flat9{{f[0] / s, f[1] / s, f[2] / s, f[3] / s, f[4] / s, f[5] / s, f[6] / s, f[7] / s,
+                      f[8] / s}};
+    }
+    static void store9(float* p, Flat9 const& x) { std::memcpy(p, x.f, sizeof x.f); }
     static vec3 toVec3(Reg v) { return vec3(v.l[0], v.l[1], v.l[2]); }
     // The correctly rounded square root of one float.
     static float sqrtScalar(float s) { return sqrtNarrowed(s); }
+};
+
+// The reference's four-lane vocabulary, for the kernels that fill a mat4
+// column (a register of one group, as the twins' four lanes).
+struct Lanes4 {
+    struct Reg {
+        float l[4];
+    };
+    static constexpr int kGroups = 1;
+    static Reg add(Reg a, Reg b) {
+        return Reg{{a.l[0] + b.l[0], a.l[1] + b.l[1], a.l[2] + b.l[2], a.l[3] + b.l[3]}};
+    }
+    static Reg sub(Reg a, Reg b) {
+        return Reg{{a.l[0] - b.l[0], a.l[1] - b.l[1], a.l[2] - b.l[2], a.l[3] - b.l[3]}};
+    }
+    static Reg mul(Reg a, Reg b) {
+        return Reg{{a.l[0] * b.l[0], a.l[1] * b.l[1], a.l[2] * b.l[2], a.l[3] * b.l[3]}};
+    }
+    static Reg div(Reg a, Reg b) {
+        return Reg{{a.l[0] / b.l[0], a.l[1] / b.l[1], a.l[2] / b.l[2], a.l[3] / b.l[3]}};
+    }
+    // Lane 0 of a op lane 0 of b in lane 0; lanes 1..3 of a kept.
+    static Reg addLow(Reg a, Reg b) { return Reg{{a.l[0] + b.l[0], a.l[1], a.l[2], a.l[3]}}; }
+    static Reg sqrtLow(Reg a) { return Reg{{sqrtNarrowed(a.l[0]), a.l[1], a.l[2], a.l[3]}}; }
+    // Lane k in every lane.
+    template <int k>
+    static Reg splat(Reg b) {
+        return Reg{{b.l[k], b.l[k], b.l[k], b.l[k]}};
+    }
+    // Lanes (1, 2, 0, 3) of a.
+    static Reg yzx(Reg a) { return Reg{{a.l[1], a.l[2], a.l[0], a.l[3]}}; }
+    // Lanes 2, 3 of a in lanes 0, 1 (and again in 2, 3).
+    static Reg high(Reg a) { return Reg{{a.l[2], a.l[3], a.l[2], a.l[3]}}; }
+    // Lanes (i0, i1) of a, then (i2, i3) of b.
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle2(Reg a, Reg b) {
+        return Reg{{a.l[i0], a.l[i1], b.l[i2], b.l[i3]}};
+    }
+    // (a0, b0, a1, b1) and (a2, b2, a3, b3).
+    static Reg interleaveLow(Reg a, Reg b) { return Reg{{a.l[0], b.l[0], a.l[1], b.l[1]}}; }
+    static Reg interleaveHigh(Reg a, Reg b) { return Reg{{a.l[2], b.l[2], a.l[3], b.l[3]}}; }
+    // (a0, a1, b0, b1) and (a2, a3, b2, b3).
+    static Reg lowHalves(Reg a, Reg b) { return Reg{{a.l[0], a.l[1], b.l[0], b.l[1]}}; }
+    static Reg highHalves(Reg a, Reg b) { return Reg{{a.l[2], a.l[3], b.l[2], b.l[3]}}; }
+    // The sign bits of lanes 1 and 3, or of lanes 0 and 2, flipped.
+    static Reg negateOdd(Reg a) { return Reg{{a.l[0], -a.l[1], a.l[2], -a.l[3]}}; }
+    static Reg negateEven(Reg a) { return Reg{{-a.l[0], a.l[1], -a.l[2], a.l[3]}}; }
+    // s in every lane.
+    static Reg splatValue(float s) { return Reg{{s, s, s, s}}; }
+    static Reg load4(float const* p) { return Reg{{p[0], p[1], p[2], p[3]}}; }
+    // Lane 3 set to +0.
+    static Reg clearLane3(Reg a) { return Reg{{a.l[0], a.l[1], a.l[2], 0.0f}}; }
+    // The sign bit of every lane flipped.
+    static Reg negate(Reg a) { return Reg{{-a.l[0], -a.l[1], -a.l[2], -a.l[3]}}; }
+    static Reg zero() { return Reg{{0.0f, 0.0f, 0.0f, 0.0f}}; }
+    // (0, 0, 0, 1).
+    static Reg unitW() { return Reg{{0.0f, 0.0f, 0.0f, 1.0f}}; }
+    // Three floats into lanes 0..2; lane 3 is +0.
+    static Reg load3(float const* p) { return Reg{{p[0], p[1], p[2], 0.0f}}; }
+    // Lane 3 is a copy of z, as in the twins.
+    static Reg fromVec3(vec3 const& v) { return Reg{{v.x, v.y, v.z, v.z}}; }
+    static Reg fromVec4(vec4 const& v) { return Reg{{v.x, v.y, v.z, v.w}}; }
+    static vec4 toVec4(Reg v) { return vec4(v.l[0], v.l[1], v.l[2], v.l[3]); }
+    static void transpose4x4(Reg& r0, Reg& r1, Reg& r2, Reg& r3) {
+        Reg const a = r0, b = r1, c = r2, d = r3;
+        r0 = Reg{{a.l[0], b.l[0], c.l[0], d.l[0]}};
+        r1 = Reg{{a.l[1], b.l[1], c.l[1], d.l[1]}};
+        r2 = Reg{{a.l[2], b.l[2], c.l[2], d.l[2]}};
+        r3 = Reg{{a.l[3], b.l[3], c.l[3], d.l[3]}};
+    }
+    static void store4(float* p, Reg v) {
+        p[0] = v.l[0];
+        p[1] = v.l[1];
+        p[2] = v.l[2];
+        p[3] = v.l[3];
+    }
 };
 
 }  // namespace ref

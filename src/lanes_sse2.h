@@ -6,6 +6,7 @@
 
 #include <emmintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "tarn_vector_utils.h"
@@ -25,9 +26,18 @@ struct Lanes {
     static Reg div(Reg a, Reg b) { return _mm_div_ps(a, b); }
     // Lane 0 of a op lane 0 of b in lane 0; lanes 1..3 of a kept.
     static Reg addLow(Reg a, Reg b) { return _mm_add_ss(a, b); }
+    static Reg subLow(Reg a, Reg b) { return _mm_sub_ss(a, b); }
+    static Reg mulLow(Reg a, Reg b) { return _mm_mul_ss(a, b); }
     // The correctly rounded square root of lane 0 in lane 0 (sqrtss); lanes
     // 1..3 kept.
     static Reg sqrtLow(Reg a) { return _mm_sqrt_ss(a); }
+    // Lanes (i0, i1, i2, i3) of a.
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle(Reg a) {
+        return _mm_shuffle_ps(a, a, _MM_SHUFFLE(i3, i2, i1, i0));
+    }
+    // Lane 0 as a float.
+    static float first(Reg a) { return _mm_cvtss_f32(a); }
     // Lanes (1, 2, 0, 3) of a.
     static Reg yzx(Reg a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)); }
     // Lanes 2, 3 of a in lanes 0, 1 (and again in 2, 3).
@@ -71,6 +81,67 @@ struct Lanes {
         _mm_storeu_ps(R + 3, r1);
         store3(R + 6, r2);
     }
+    // Lanes (i0, i1) of a, then (i2, i3) of b.
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle2(Reg a, Reg b) {
+        return _mm_shuffle_ps(a, b, _MM_SHUFFLE(i3, i2, i1, i0));
+    }
+    // (a0, b0, a1, b1) and (a2, b2, a3, b3).
+    static Reg interleaveLow(Reg a, Reg b) { return _mm_unpacklo_ps(a, b); }
+    static Reg interleaveHigh(Reg a, Reg b) { return _mm_unpackhi_ps(a, b); }
+    // (a0, a1, b0, b1) and (a2, a3, b2, b3).
+    static Reg lowHalves(Reg a, Reg b) { return _mm_movelh_ps(a, b); }
+    static Reg highHalves(Reg a, Reg b) { return _mm_movehl_ps(b, a); }
+    // The sign bits of lanes 1 and 3, or of lanes 0 and 2, flipped.
+    static Reg negateOdd(Reg a) {
+        return _mm_xor_ps(a, _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, 0, INT32_MIN)));
+    }
+    static Reg negateEven(Reg a) {
+        return _mm_xor_ps(a, _mm_castsi128_ps(_mm_setr_epi32(INT32_MIN, 0, INT32_MIN, 0)));
+    }
+    static Reg load4(float const* p) { return _mm_loadu_ps(p); }
+    // Lane 3 set to +0.
+    static Reg clearLane3(Reg a) { return _mm_and_ps(a, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))); }
+    // The sign bit of every lane flipped.
+    static Reg negate(Reg a) { return _mm_xor_ps(a, _mm_set1_ps(-0.0f)); }
+    static Reg zero() { return _mm_setzero_ps(); }
+    // (0, 0, 0, 1).
+    static Reg unitW() { return _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f); }
+    // Forced inline: a call through the references would keep the caller
+    // from being inlined in turn.
+    [[gnu::always_inline]] static void transpose4x4(Reg& r0, Reg& r1, Reg& r2, Reg& r3) {
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    }
+    static void store4(float* p, Reg v) { _mm_storeu_ps(p, v); }
+
+    // Nine floats in the flat order of a 3x3 array: floats 0..3 in lo,
+    // 4..7 in mid, 8 in lane 0 of last.
+    struct Flat9 {
+        Reg lo, mid, last;
+    };
+    // The lanes 0..2 of a, b, c as the columns of a 3x3 array read as rows:
+    // (a0, b0, c0, a1, b1, c1, a2, b2, c2).
+    static Flat9 flat9Transposed(Reg a, Reg b, Reg c) {
+        return Flat9{_mm_shuffle_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, a), _MM_SHUFFLE(3, 0, 1, 0)),
+                     _mm_shuffle_ps(_mm_unpacklo_ps(b, c), _mm_unpackhi_ps(a, b), _MM_SHUFFLE(1, 0, 3, 2)),
+                     _mm_movehl_ps(c, c)};
+    }
+    // The sign bits of floats 1, 3, 5 and 7 flipped.
+    static Flat9 negateOdd(Flat9 const& x) {
+        Reg const odd = _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, 0, INT32_MIN));
+        return Flat9{_mm_xor_ps(x.lo, odd), _mm_xor_ps(x.mid, odd), x.last};
+    }
+    // Each float divided by lane 0 of d.
+    static Flat9 div(Flat9 const& x, Reg d) {
+        Reg const dd = splat<0>(d);
+        return Flat9{_mm_div_ps(x.lo, dd), _mm_div_ps(x.mid, dd), _mm_div_ss(x.last, d)};
+    }
+    // Writes exactly nine floats.
+    static void store9(float* p, Flat9 const& x) {
+        _mm_storeu_ps(p, x.lo);
+        _mm_storeu_ps(p + 4, x.mid);
+        _mm_store_ss(p + 8, x.last);
+    }
     // Written so that a vec3 passed in registers (x, y in one, z in the next)
     // is combined with one movlhps, without a trip through the stack. Lane 3
     // is a copy of z: every user ignores it.
@@ -78,6 +149,19 @@ struct Lanes {
         double xy;
         std::memcpy(&xy, &v.x, sizeof xy);
         return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set1_ps(v.z));
+    }
+    // Written so that a vec4 passed in registers (x, y in one, z, w in the
+    // next) is combined with one unpcklpd, without a trip through the stack.
+    static Reg fromVec4(vec4 const& v) {
+        double xy, zw;
+        std::memcpy(&xy, &v.x, sizeof xy);
+        std::memcpy(&zw, &v.z, sizeof zw);
+        return _mm_castpd_ps(_mm_unpacklo_pd(_mm_set_sd(xy), _mm_set_sd(zw)));
+    }
+    static vec4 toVec4(Reg v) {
+        float t[4];
+        _mm_storeu_ps(t, v);
+        return vec4(t[0], t[1], t[2], t[3]);
     }
     // Lanes 0..2 as a vec3.
     static vec3 toVec3(Reg v) {
@@ -90,6 +174,10 @@ struct Lanes {
     // taken in double and narrowed is the same float, for every input).
     static float sqrtScalar(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
 };
+
+// The registers have four lanes: the kernels that fill a mat4 column over
+// the reference's Lanes4 take this vocabulary here.
+using Lanes4 = Lanes;
 
 }  // namespace sse2
 }  // namespace tarn
