@@ -522,9 +522,11 @@ inline vec3 pointThrough(mat4 const& m, vec3 p) {
                 ((M[1] * p.x + M[5] * p.y) + M[9] * p.z) + M[13],
                 ((M[2] * p.x + M[6] * p.y) + M[10] * p.z) + M[14]);
 }
-inline void transformPoints(mat4 const& m, vec3 const* in, vec3* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = pointThrough(m, in[i]);
-}
+// transformPoints: kernels_points.inc over the four-lane vocabulary, the
+// body the SSE2 twin instantiates too.
+#define TARN_VU_TARGET
+#include "kernels_points.inc"
+#undef TARN_VU_TARGET
 
 }  // namespace ref
 }  // namespace tarn

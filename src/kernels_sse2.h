@@ -226,27 +226,11 @@ inline mat4 arbRotate(vec3 const& axis, float angle) {
 namespace tarn {
 namespace sse2 {
 
-// Lanes 0..2: ((c0 x + c1 y) + c2 z) + c3, the reference's pointThrough
-// (lane 3, the w row, is not stored).
-inline __m128 pointColumn(Regs4 const& c, __m128 p) {
-    __m128 r = _mm_add_ps(_mm_mul_ps(c.v0, TARN_VU_SPLAT(p, 0)), _mm_mul_ps(c.v1, TARN_VU_SPLAT(p, 1)));
-    r = _mm_add_ps(r, _mm_mul_ps(c.v2, TARN_VU_SPLAT(p, 2)));
-    return _mm_add_ps(r, c.v3);
-}
-
-// Two at a time, both read before either is written, exactly three floats
-// read and written per point (out may be in).
-inline void transformPoints(mat4 const& m, vec3 const* in, vec3* out, std::size_t n) {
-    Regs4 const c = load4x4(m.data);
-    std::size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        __m128 const r0 = pointColumn(c, Lanes::load3(&in[i].x));
-        __m128 const r1 = pointColumn(c, Lanes::load3(&in[i + 1].x));
-        Lanes::store3(&out[i].x, r0);
-        Lanes::store3(&out[i + 1].x, r1);
-    }
-    if (i < n) Lanes::store3(&out[i].x, pointColumn(c, Lanes::load3(&in[i].x)));
-}
+// transformPoints: kernels_points.inc over this vocabulary, the body the
+// reference instantiates too.
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_points.inc"
+#undef TARN_VU_TARGET
 
 }  // namespace sse2
 }  // namespace tarn

@@ -154,6 +154,12 @@ struct Lanes4 {
     static Reg unitW() { return Reg{{0.0f, 0.0f, 0.0f, 1.0f}}; }
     // Three floats into lanes 0..2; lane 3 is +0.
     static Reg load3(float const* p) { return Reg{{p[0], p[1], p[2], 0.0f}}; }
+    // Lanes 0..2 to p; lane 3 is not stored.
+    static void store3(float* p, Reg v) {
+        p[0] = v.l[0];
+        p[1] = v.l[1];
+        p[2] = v.l[2];
+    }
     // Lane 3 is a copy of z, as in the twins.
     static Reg fromVec3(vec3 const& v) { return Reg{{v.x, v.y, v.z, v.z}}; }
     static Reg fromVec4(vec4 const& v) { return Reg{{v.x, v.y, v.z, v.w}}; }
