@@ -126,14 +126,23 @@ def qlog(r):
     return (mp.log1p(r) - r) / (r * r)
 
 
-cl = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(qlog, [-rmax, rmax], 4))]
-m = mp.mpf(0)
-for i in range(-4000, 4001):
-    r = rmax * i / 4000
-    if r == 0:
-        continue
-    v = r + r * r * mp.polyval(list(reversed(cl)), r)
-    m = max(m, abs(v / mp.log1p(r) - 1))
+def fit_log1p(rmax, n):
+    """log1p(r) ~ r + r^2 (c0 + ... + c_{n-1} r^(n-1)) on [-rmax, rmax]: the
+    Chebyshev fit's coefficients rounded to double, and the largest relative
+    error of the rounded polynomial on a grid of 8001 points."""
+    c = [mp.mpf(float(x)) for x in
+         reversed(mp.chebyfit(lambda r: qlog(r) if r != 0 else mp.mpf(-1) / 2, [-rmax, rmax], n))]
+    m = mp.mpf(0)
+    for i in range(-4000, 4001):
+        r = rmax * i / 4000
+        if r == 0:
+            continue
+        v = r + r * r * mp.polyval(list(reversed(c)), r)
+        m = max(m, abs(v / mp.log1p(r) - 1))
+    return c, m
+
+
+cl, m = fit_log1p(rmax, 4)
 note("log fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
 w("// log1p(r) ~ r + r^2 (c0 + c1 r + c2 r^2 + c3 r^3) (Chebyshev fit), relative error")
 w("// below 2^%.1f for |r| as above (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
@@ -170,14 +179,7 @@ w("};")
 note("log fast: |r| <= 2^%.3f, |L| <= %.3f |log x|, |log1p r| <= %.3f |log x| (k = 0)" %
      (float(mp.log(rf, 2)), float(ratio_l), float(ratio_p)))
 w("// |z c - 1| <= 2^%.3f" % float(mp.ceil(mp.log(rf, 2) * 1000) / 1000))
-cf = [mp.mpf(float(x)) for x in reversed(mp.chebyfit(lambda r: qlog(r) if r != 0 else mp.mpf(-1) / 2, [-rf, rf], 3))]
-m = mp.mpf(0)
-for i in range(-4000, 4001):
-    r = rf * i / 4000
-    if r == 0:
-        continue
-    v = r + r * r * mp.polyval(list(reversed(cf)), r)
-    m = max(m, abs(v / mp.log1p(r) - 1))
+cf, m = fit_log1p(rf, 3)
 note("log fast polynomial: relative error 2^%.2f" % float(mp.log(m, 2)))
 w("// log1p(r) ~ r + r^2 (c0 + c1 r + c2 r^2) (Chebyshev fit), relative error below")
 w("// 2^%.1f for |r| as above (coefficients as rounded)." % float(mp.ceil(mp.log(m, 2) * 10) / 10))
