@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "bench_tarn_bound.h"
 #include "bench_tarn_cases.h"
 
 namespace bench {
@@ -16,6 +17,10 @@ BENCH_SMALL(mat3Inverse, mat3, tarn::inverse(p.a3[i]))
 BENCH_SMALL(lookAt, mat4, tarn::lookAt(p.eye[i], p.center[i], p.up[i]))
 BENCH_SMALL(perspective, mat4, tarn::perspective(fovyDeg[i], aspects[i], nears[i], fars[i]))
 BENCH_SMALL(arbRotate, mat4, tarn::arbRotate(p.u[i], angles[i]))
+// The measured bound of three rows: their kernels alone, in the same loop.
+BENCH_SMALL(mat4InverseBound, mat4, bound::inverse4(p.a4[i]))
+BENCH_SMALL(mat3InverseBound, mat3, bound::inverse3(p.a3[i]))
+BENCH_SMALL(lookAtBound, mat4, bound::lookAt(p.eye[i], p.center[i], p.up[i]))
 
 template <class S>
 void batchTransform(S& st) {
@@ -96,6 +101,11 @@ void registerTarn(std::vector<Case>& c) {
     add(c, "batch_mul_mat4", "tarn", BENCH_CASE(batchMul), true);
     add(c, "batch_mul_mat4", "tarn_single", BENCH_CASE(batchMulLoop), true);
     registerTarnInline(c);
+    if (bound::available()) {
+        add(c, "mat4_inverse", "tarn_bound", BENCH_CASE(mat4InverseBound));
+        add(c, "mat3_inverse", "tarn_bound", BENCH_CASE(mat3InverseBound));
+        add(c, "lookAt", "tarn_bound", BENCH_CASE(lookAtBound));
+    }
 }
 
 }  // namespace bench
