@@ -31,7 +31,11 @@ echo "old: $old_ref ($(git -C "$top" rev-parse --short "$old_ref")), new: workin
 
 sources=(bench_main.cpp bench_tarn.cpp bench_tarn_inline.cpp bench_glm.cpp bench_eigen.cpp bench_cglm.cpp
          bench_trig.cpp bench_paired.cpp bench_quat.cpp bench_quat_cglm.cpp
-         bench_cr_sincos.cpp bench_cr_explog.cpp bench_cr_atan.cpp)
+         bench_cr_sincos.cpp bench_cr_explog.cpp bench_cr_atan.cpp bench_tarn_bound.cpp)
+# bench_tarn_bound.cpp holds the library's kernels (the measured bound): it
+# gets the library's flags, as in bench/CMakeLists.txt.
+bound_flags=(-ffp-contract=off -fno-fast-math)
+case $(uname -m) in x86_64 | amd64) bound_flags+=(-mno-avx) ;; esac
 
 for flags in ${AB_FLAGS:-O2 native}; do
     case $flags in
@@ -62,7 +66,9 @@ for flags in ${AB_FLAGS:-O2 native}; do
     common=(-std=c++17 $cxx -I/usr/include/eigen3 -DNDEBUG)
     pids=()
     for f in "${sources[@]}"; do
-        g++ "${common[@]}" -I"$top/include" -I"$d/lib-new/include" -I"$top/src" -I"$top/bench" \
+        extra=()
+        [ "$f" = bench_tarn_bound.cpp ] && extra=("${bound_flags[@]}")
+        g++ "${common[@]}" "${extra[@]}" -I"$top/include" -I"$d/lib-new/include" -I"$top/src" -I"$top/bench" \
             -Dmain=bench_unused_main -c "$top/bench/$f" -o "$d/new/${f%.cpp}.o" &
         pids+=($!)
         (
@@ -70,10 +76,10 @@ for flags in ${AB_FLAGS:-O2 native}; do
             # API lacks what it uses, the old commit's own copy of the file.
             oldflags=(-I"$out/old-src/include" -I"$d/lib-old/include" -I"$out/old-src/src"
                       -Dtarn=tarO -Dbench=benchO -Dmain=benchO_unused_main)
-            if ! g++ "${common[@]}" "${oldflags[@]}" -I"$top/bench" -c "$top/bench/$f" -o "$d/old/${f%.cpp}.o" \
+            if ! g++ "${common[@]}" "${extra[@]}" "${oldflags[@]}" -I"$top/bench" -c "$top/bench/$f" -o "$d/old/${f%.cpp}.o" \
                     2>"$d/old/${f%.cpp}.err"; then
                 echo "note: $f does not compile against $old_ref's header; the old side uses that commit's copy"
-                g++ "${common[@]}" "${oldflags[@]}" -I"$out/old-src/bench" -c "$out/old-src/bench/$f" \
+                g++ "${common[@]}" "${extra[@]}" "${oldflags[@]}" -I"$out/old-src/bench" -c "$out/old-src/bench/$f" \
                     -o "$d/old/${f%.cpp}.o"
             fi
         ) &
