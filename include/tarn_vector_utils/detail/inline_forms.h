@@ -121,7 +121,9 @@ TARN_VU_INLINE_STEP vec4 as<vec4>(f4 r) {
 }
 
 // a x b and a . b with a and b through one barrier: cross(v, v) and
-// dot(v, v) see two values the compiler cannot tell equal.
+// dot(v, v) see two values the compiler cannot tell equal. (Not the kernel's
+// cross3, whose two fromVec3 are two barriers that the compiler may merge:
+// cross(v, v) would then fold to 0, as the inline test's V3_cross_self shows.)
 TARN_VU_INLINE_STEP vec3 crossOf(vec3 const& a, vec3 const& b) {
     f4 p = Lanes::load(a), q = Lanes::load(b);
     Lanes::enter(p, q);
