@@ -105,6 +105,7 @@ void batchMulLoop(S& st) {
 
 // The inline forms, in bench_tarn_inline.cpp.
 void registerTarnInline(std::vector<Case>& c);
+void registerTarnInlineBound(std::vector<Case>& c);
 
 void registerTarn(std::vector<Case>& c) {
     add(c, "mat4_mul", "tarn", BENCH_CASE(mat4Mul));
@@ -123,6 +124,7 @@ void registerTarn(std::vector<Case>& c) {
     add(c, "batch_mul_mat4", "tarn", BENCH_CASE(batchMul), true);
     add(c, "batch_mul_mat4", "tarn_single", BENCH_CASE(batchMulLoop), true);
     registerTarnInline(c);
+    registerTarnInlineBound(c);
     if (bound::available() && boundSameBits()) {
         add(c, "mat4_inverse", "tarn_bound", BENCH_CASE(mat4InverseBound));
         add(c, "mat3_inverse", "tarn_bound", BENCH_CASE(mat3InverseBound));

@@ -42,11 +42,14 @@ import sys
 # directly in the same loop (bench_tarn_bound.h). It is neither a peer nor a
 # candidate for a row's winner.
 BOUND = "tarn_bound"
-OURS = ("tarn", "tarn_single", "tarn_inline", BOUND)
-COLUMNS = ["tarn", "tarn_inline", "tarn_single", BOUND, "glm", "eigen", "cglm", "cglm_call"]
+# tarn_inline_bound: the same for the inline forms, their arithmetic alone as
+# plain intrinsics inlined in the loop (bench_tarn_inline_bound.cpp).
+INLINE_BOUND = "tarn_inline_bound"
+OURS = ("tarn", "tarn_single", "tarn_inline", BOUND, INLINE_BOUND)
+COLUMNS = ["tarn", "tarn_inline", "tarn_single", BOUND, INLINE_BOUND, "glm", "eigen", "cglm", "cglm_call"]
 HEADINGS = {
     "tarn": "tarn", "tarn_inline": "tarn inline forms", "tarn_single": "tarn, single form in a loop",
-    BOUND: "measured bound", "glm": "GLM", "eigen": "Eigen", "cglm": "cglm inline", "cglm_call": "cglm glmc_",
+    BOUND: "measured bound", INLINE_BOUND: "measured bound of the inline form", "glm": "GLM", "eigen": "Eigen", "cglm": "cglm inline", "cglm_call": "cglm glmc_",
 }
 BEGIN, END = "<!-- results:begin -->", "<!-- results:end -->"
 # A sample counts as taken on an idle core when its probes ran within this
@@ -295,14 +298,17 @@ def paired_table(label, rows, names, bounds):
            "what the library's own operation order allows on this core (see below), at the clock "
            "measured by the probe; the measured bound is the time of the kernel the library runs "
            "for the row, called directly in the same loop (no choice of kernel, no storage-mode "
-           "test, no public wrapper), paired with the other libraries like them.",
+           "test, no public wrapper), and that of the inline form its arithmetic alone as plain "
+           "intrinsics in the loop (no barriers, no storage-mode test), each paired with the "
+           "other libraries like them.",
            ""]
     heads = [HEADINGS.get(c, c) for c in cols] + ["modelled bound", "tarn / fastest peer", "idle pairs",
                                                   "inline forms / fastest inlined peer",
                                                   "tarn / cglm glmc_", "tarn / modelled bound",
                                                   "inline forms / modelled bound",
                                                   "tarn / measured bound",
-                                                  "measured bound / fastest peer"]
+                                                  "measured bound / fastest peer",
+                                                  "inline forms / measured bound"]
     out.append("| operation | " + " | ".join(heads) + " |")
     out.append("|---|" + "---:|" * len(heads))
     blank = []
@@ -355,6 +361,7 @@ def paired_table(label, rows, names, bounds):
         cells.append(inline_over_bound)
         cells.append(fmt_ratio(row, "tarn", BOUND))
         cells.append(fmt_ratio(row, BOUND, best))
+        cells.append(fmt_ratio(row, "tarn_inline", INLINE_BOUND))
         out.append(f"| {key[0]}{size_label(key[1])} | " + " | ".join(cells) + " |")
     return "\n".join(out), blank
 

@@ -31,7 +31,8 @@ echo "old: $old_ref ($(git -C "$top" rev-parse --short "$old_ref")), new: workin
 
 sources=(bench_main.cpp bench_tarn.cpp bench_tarn_inline.cpp bench_glm.cpp bench_eigen.cpp bench_cglm.cpp
          bench_trig.cpp bench_paired.cpp bench_quat.cpp bench_quat_cglm.cpp
-         bench_cr_sincos.cpp bench_cr_explog.cpp bench_cr_atan.cpp bench_tarn_bound.cpp)
+         bench_cr_sincos.cpp bench_cr_explog.cpp bench_cr_atan.cpp bench_tarn_bound.cpp
+         bench_tarn_inline_bound.cpp)
 # bench_tarn_bound.cpp holds the library's kernels (the measured bound): it
 # gets the library's flags, as in bench/CMakeLists.txt.
 bound_flags=(-ffp-contract=off -fno-fast-math)
@@ -68,6 +69,7 @@ for flags in ${AB_FLAGS:-O2 native}; do
     for f in "${sources[@]}"; do
         extra=()
         [ "$f" = bench_tarn_bound.cpp ] && extra=("${bound_flags[@]}")
+        [ "$f" = bench_tarn_inline_bound.cpp ] && extra=(-ffp-contract=off)
         g++ "${common[@]}" "${extra[@]}" -I"$top/include" -I"$d/lib-new/include" -I"$top/src" -I"$top/bench" \
             -Dmain=bench_unused_main -c "$top/bench/$f" -o "$d/new/${f%.cpp}.o" &
         pids+=($!)
