@@ -31,6 +31,7 @@
     (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__)))
 #define TARN_CR_SINCOS_X86 1
 #include "cr_sincos_avx2.h"
+#include "cr_sincos_avx512.h"
 #include "cr_sincos_sse2.h"
 #elif !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__aarch64__)
 #define TARN_CR_SINCOS_NEON 1
@@ -63,7 +64,9 @@ template <int W>
 void run(float const* in, float* s, float* c, std::size_t n) {
     switch (detail::activeIsa()) {
 #if defined(TARN_CR_SINCOS_X86)
-        case detail::Isa::avx512:  // the AVX2 twin: no 512-bit form of its own
+        case detail::Isa::avx512:
+            crsc::avx512::run<W>(in, s, c, n);
+            return;
         case detail::Isa::avx2:
             crsc::avx2::run<W>(in, s, c, n);
             return;
