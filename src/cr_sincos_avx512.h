@@ -73,8 +73,8 @@ struct Table {
     __m512d s0, s1, c0, c1;
 };
 
-// The sines and cosines W asks for of eight lanes x; returns the lanes
-// (bits 0..7) that pass the rounding test.
+// The sines and cosines W asks for of eight lanes x, as floats; returns the
+// lanes (bits 0..7) that pass the rounding test.
 template <int W, bool kBig>
 TARN_CR_AVX512_INLINE inline __mmask8 eight(__m256 xf, Table const& tb, __m256* sOut, __m256* cOut) {
     __m512d const x = _mm512_cvtps_pd(xf);
@@ -102,19 +102,20 @@ TARN_CR_AVX512_INLINE inline __mmask8 eight(__m256 xf, Table const& tb, __m256* 
     cp = _mm512_add_pd(_mm512_set1_pd(kArrCosPoly[0]), _mm512_mul_pd(w, cp));
     cp = _mm512_add_pd(_mm512_set1_pd(1.0), _mm512_mul_pd(w, cp));
     __m512d const sr = _mm512_mul_pd(phi, sp);
+    // The rounding test: with u the low 29 bits of bits(v) + kUlps - 2^28, a
+    // lane passes when u >= 2 kUlps (bits 17..28 of u not all zero), that is
+    // when no float midpoint lies closer than kUlps units to v.
     __m512i const add = _mm512_set1_epi64(static_cast<long long>(kUlps - 0x10000000u));
-    __m512i const mask = _mm512_set1_epi64(kTestMask);
-    __m512i const min = _mm512_set1_epi64(static_cast<long long>(2 * kUlps));
+    __m512i const high = _mm512_set1_epi64(static_cast<long long>(kTestMask & ~(2 * kUlps - 1)));
     __mmask8 good = 0xff;
     if (W & kSin) {
         __m512d const v = _mm512_add_pd(_mm512_mul_pd(S, cp), _mm512_mul_pd(C, sr));
-        good = _mm512_cmpgt_epu64_mask(_mm512_and_si512(_mm512_add_epi64(_mm512_castpd_si512(v), add), mask), min);
+        good = _mm512_test_epi64_mask(_mm512_add_epi64(_mm512_castpd_si512(v), add), high);
         *sOut = _mm512_cvtpd_ps(v);
     }
     if (W & kCos) {
         __m512d const v = _mm512_sub_pd(_mm512_mul_pd(C, cp), _mm512_mul_pd(S, sr));
-        good = _mm512_mask_cmpgt_epu64_mask(
-            good, _mm512_and_si512(_mm512_add_epi64(_mm512_castpd_si512(v), add), mask), min);
+        good = _mm512_mask_test_epi64_mask(good, _mm512_add_epi64(_mm512_castpd_si512(v), add), high);
         *cOut = _mm512_cvtpd_ps(v);
     }
     return good;
@@ -125,16 +126,18 @@ TARN_CR_AVX512_INLINE inline __m512 join(__m256 lo, __m256 hi) {
 }
 
 // One block of up to sixteen: the lanes in live (bit i: element i) are read
-// and written, the others neither.
+// and written, the others neither (kMasked; otherwise all sixteen).
 template <int W, bool kMasked>
 TARN_CR_AVX512_INLINE inline void block(float const* in, float* s, float* c, Table const& tb, __mmask16 live) {
     __m512 const xf = kMasked ? _mm512_maskz_loadu_ps(live, in) : _mm512_loadu_ps(in);
     __m512i const ax = _mm512_and_si512(_mm512_castps_si512(xf), _mm512_set1_epi32(0x7fffffff));
     __mmask16 const tiny = _mm512_cmplt_epu32_mask(ax, _mm512_set1_epi32(kTinyBits));
-    __mmask16 const huge = _mm512_cmpge_epu32_mask(ax, _mm512_set1_epi32(kHugeBits));
     __mmask16 const big = _mm512_cmpge_epu32_mask(ax, _mm512_set1_epi32(kBigBits));
-    __m256 const xlo = _mm512_castps512_ps256(xf);
-    __m256 const xhi = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(xf), 1));
+    __mmask16 const huge = big ? _mm512_cmpge_epu32_mask(ax, _mm512_set1_epi32(kHugeBits)) : __mmask16{0};
+    // The halves loaded again rather than extracted: a load port instead of
+    // a float pipe.
+    __m256 const xlo = kMasked ? _mm512_castps512_ps256(xf) : _mm256_loadu_ps(in);
+    __m256 const xhi = kMasked ? _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(xf), 1)) : _mm256_loadu_ps(in + 8);
     __m256 sLo, sHi, cLo, cHi;
     __mmask8 goodLo, goodHi;
     if (big) {
