@@ -3,19 +3,21 @@
 // are trig.cpp's crSin, crCos and crSinCos, the library's own code whatever
 // TARN_VECTOR_UTILS_SYSTEM_LIBM says (that option only changes what the
 // builders call). The array forms run an instruction-set twin chosen once
-// per call (isa.h) that repeats a scalar fast path in double lanes and
-// hands every lane it cannot decide to the scalar function, so each element
-// gets the scalar form's bits.
+// per call (isa.h) that computes in double lanes, correctly rounded wherever
+// its rounding test passes, and hands every lane it cannot decide to the
+// scalar function, so each element gets the scalar form's bits.
 //
-// Why a lane that passes is right: the twins perform the operations of one
-// of trig.cpp's fast paths on the same doubles in the same order (IEEE +, -,
-// * are exactly rounded in any vector lane; no fused multiply-add), so each
-// lane holds that path's double, within its error bound of sin x or cos x:
+// Why a lane that passes is right: the SSE2, AVX2 and NEON twins perform the
+// operations of one of trig.cpp's fast paths on the same doubles in the same
+// order (IEEE +, -, * are exactly rounded in any vector lane; no fused
+// multiply-add), so each lane holds that path's double, within its error bound of sin x or cos x:
 // the pair's path in steps of pi/32 (sinCosOfPhase: 17 units in the last
 // place for 2^-12 <= |x| < 2^21, |phi| >= 2^-16, rounding test of 32 units;
 // the SSE2 and NEON twins), or the path in steps of pi/64 (crSin, crCos,
 // crSinCos: under 780 units, test of 2048; the AVX2 twin, see
-// cr_sincos_avx2.h). The
+// cr_sincos_avx2.h). The AVX-512 twin computes in its own way (steps of
+// pi/8, a table in registers, longer polynomials: under 31700 units, test of
+// 65536; see cr_sincos_avx512.h). The
 // rounding test lets the lane round that double to float only when no float
 // midpoint lies within the bound of it, so the float is the correctly
 // rounded one, the scalar function's. Every other lane (a failed test, |phi|
