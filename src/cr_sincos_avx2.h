@@ -55,6 +55,19 @@ namespace crsc {
 namespace avx2 {
 namespace {
 
+// Rows j + 32 of kSinFast, the cosine's, at j (mod 128): the same entries
+// without an index addition.
+struct CosRows {
+    double r[128][4];
+};
+constexpr CosRows cosRows() {
+    CosRows t{};
+    for (int j = 0; j < 128; ++j)
+        for (int i = 0; i < 4; ++i) t.r[j][i] = kSinFast[(j + 32) & 127][i];
+    return t;
+}
+alignas(64) constexpr CosRows kCosRows = cosRows();
+
 // Four lanes after the reduction: the phase phi and the table entries: (T,
 // A) = (S, Ca) of the sine's row k in sT, sA or of the cosine's row k + 32
 // in cT, cA; for the pair S and C in sT and cT.
@@ -87,14 +100,21 @@ TARN_CR_AVX2_INLINE inline void reduce4(__m128 xf, __m256d big, bool anyBig, Red
         phi = _mm256_blendv_pd(phi, phiBig, big);
     }
     r->phi = phi;
-    __m256i k = _mm256_castpd_si256(shifted);
-    if (W == kCos) k = _mm256_add_epi64(k, _mm256_set1_epi64x(32));
+    __m256i const k = _mm256_castpd_si256(shifted);
     alignas(32) std::uint64_t kb[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(kb), _mm256_and_si256(k, _mm256_set1_epi64x(127)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kb),
+                       _mm256_slli_epi64(_mm256_and_si256(k, _mm256_set1_epi64x(127)), W == kBoth ? 6 : 5));
+    // Through memory: without this the compiler moves each lane to an integer
+    // register, which costs more (four loads against eight moves).
+    __asm__("" : "+m"(kb));
     // Two columns of four rows, rows 0 and 2, 1 and 3 side by side: the
     // unpacks give lanes 0..3 in order. The pair takes {S, C}, the first two
     // columns of kSinCosFast; sin and cos alone {S, Ca} of kSinFast.
-    auto const row = [](std::uint64_t j) { return _mm_load_pd(W == kBoth ? kSinCosFast[j] : kSinFast[j]); };
+    auto const row = [](std::uint64_t off) {
+        return _mm_load_pd(reinterpret_cast<double const*>(
+            reinterpret_cast<char const*>(W == kBoth ? &kSinCosFast[0][0] : W == kSin ? &kSinFast[0][0] : &kCosRows.r[0][0]) +
+            off));
+    };
     __m256d const a = _mm256_insertf128_pd(_mm256_castpd128_pd256(row(kb[0])), row(kb[2]), 1);
     __m256d const b = _mm256_insertf128_pd(_mm256_castpd128_pd256(row(kb[1])), row(kb[3]), 1);
     if (W == kBoth) {
