@@ -68,6 +68,18 @@ inline bool roundsSafelyBits(double y) {
     return ((bitsOf(y) + (kUlps - 0x10000000u)) & (0x1fffffffu & ~(2 * kUlps - 1))) != 0;
 }
 
+// The compiler cannot see through this pointer, so it keeps it in a register
+// and reaches every constant and table entry of exp's fast path from it:
+// short register-relative loads instead of an address of its own for each
+// object (faster with -march=native, the same at plain -O2).
+template <class T>
+inline T const* opaque(T const* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __asm__("" : "+r"(p));
+#endif
+    return p;
+}
+
 // ------------------------------------------------------------------- exp
 // Accurate path, for -104 <= x <= 89: the phase x 128/ln2 = k + phi in
 // double-double (128/ln2 to 135 bits, x times its first part exact),
@@ -106,6 +118,21 @@ inline bool roundsSafelyBits(double y) {
     return static_cast<float>(static_cast<double>(static_cast<float>(z)) - kMinNormal);
 }
 
+// The fast path's constants and table, in one object.
+struct alignas(64) ExpFastData {
+    double phase, shifter, poly[3];
+    std::uint64_t table[1024];
+};
+constexpr ExpFastData makeExpFastData() {
+    ExpFastData d{};
+    d.phase = kExpFastPhase;
+    d.shifter = kShifter;
+    for (int n = 0; n < 3; ++n) d.poly[n] = kExpPoly[n];
+    for (int j = 0; j < 1024; ++j) d.table[j] = kExp2Fast[j];
+    return d;
+}
+constexpr ExpFastData kExpFastData = makeExpFastData();
+
 // Fast path: x = 2^m 2^(j/1024) 2^(phi/1024) with t = x c, c = 1024/ln2
 // rounded, k = 1024 m + j the integer nearest t and phi = t - k (exact),
 // |phi| <= 1/2. t is within 2^-52 |t| < 2^-34.99 of x 1024/ln2 (|x| < 89):
@@ -124,11 +151,11 @@ inline bool roundsSafelyBits(double y) {
 // is (m << 52) + (j << 42) modulo 2^64: the table entry, which has j << 42
 // taken off, gains the exponent of 2^m.
 template <bool kLow>
-inline float expFrom(float xf, double t, double shifted) {
-    double const phi = t - (shifted - kShifter);
+inline float expFrom(ExpFastData const* D, float xf, double t, double shifted) {
+    double const phi = t - (shifted - D->shifter);
     std::uint64_t const kb = bitsOf(shifted);
-    double const s = doubleOf(kExp2Fast[kb & 1023u] + (kb << 42));
-    double const p = kExpPoly[0] + phi * (kExpPoly[1] + phi * kExpPoly[2]);
+    double const s = doubleOf(D->table[kb & 1023u] + (kb << 42));
+    double const p = D->poly[0] + phi * (D->poly[1] + phi * D->poly[2]);
     double const y = s * p;
     if (kLow && y < kMinNormal) return expLow(xf, y);
     if (TARN_FP_RARELY(!roundsSafelyBits<16384>(y))) return expAccurate(xf);
@@ -137,8 +164,9 @@ inline float expFrom(float xf, double t, double shifted) {
 
 template <bool kLow>
 inline float expFast(float xf) {
-    double const t = static_cast<double>(xf) * kExpFastPhase;
-    return expFrom<kLow>(xf, t, t + kShifter);
+    ExpFastData const* const D = opaque(&kExpFastData);
+    double const t = static_cast<double>(xf) * D->phase;
+    return expFrom<kLow>(D, xf, t, t + D->shifter);
 }
 
 // The fast path's k for every result from 2^-126 up: k >= -129023 gives
@@ -164,10 +192,11 @@ constexpr std::uint64_t kExpFastCount = 129023u + 131480u + 1u;
 // The range test is on the bits of t + kShifter, which the fast path needs
 // anyway: x's own bits never go to the integer unit.
 float exp(float xf) {
-    double const t = static_cast<double>(xf) * kExpFastPhase;
-    double const shifted = t + kShifter;
+    ExpFastData const* const D = opaque(&kExpFastData);
+    double const t = static_cast<double>(xf) * D->phase;
+    double const shifted = t + D->shifter;
     if (TARN_FP_RARELY(bitsOf(shifted) - kExpFastFirst >= kExpFastCount)) return expSpecial(xf);
-    return expFrom<false>(xf, t, shifted);
+    return expFrom<false>(D, xf, t, shifted);
 }
 
 namespace {
