@@ -58,6 +58,28 @@ float roundToFloatLow(DD v) {
     return static_cast<float>(static_cast<double>(f) - kMinNormal);
 }
 
+// roundsSafely for a power of two kUlps, with the range test as one bit test:
+// false when the low 29 bits of y lie in [2^28 - kUlps, 2^28 + kUlps), that
+// is when a float midpoint is within kUlps - 1 units in the last place of y
+// (the error bounds below are strict, so kUlps - 1 suffices).
+template <std::uint32_t kUlps>
+inline bool roundsSafelyBits(double y) {
+    static_assert((kUlps & (kUlps - 1)) == 0 && kUlps < 0x10000000u, "a power of two below 2^28");
+    return ((bitsOf(y) + (kUlps - 0x10000000u)) & (0x1fffffffu & ~(2 * kUlps - 1))) != 0;
+}
+
+// The compiler cannot see through this pointer, so it keeps it in a register
+// and reaches every constant and table entry of exp's fast path from it:
+// short register-relative loads instead of an address of its own for each
+// object (faster with -march=native, the same at plain -O2).
+template <class T>
+inline T const* opaque(T const* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __asm__("" : "+r"(p));
+#endif
+    return p;
+}
+
 // ------------------------------------------------------------------- exp
 // Accurate path, for -104 <= x <= 89: the phase x 128/ln2 = k + phi in
 // double-double (128/ln2 to 135 bits, x times its first part exact),
@@ -96,9 +118,24 @@ float roundToFloatLow(DD v) {
     return static_cast<float>(static_cast<double>(static_cast<float>(z)) - kMinNormal);
 }
 
+// The fast path's constants and table, in one object.
+struct alignas(64) ExpFastData {
+    double phase, shifter, poly[3];
+    std::uint64_t table[1024];
+};
+constexpr ExpFastData makeExpFastData() {
+    ExpFastData d{};
+    d.phase = kExpFastPhase;
+    d.shifter = kShifter;
+    for (int n = 0; n < 3; ++n) d.poly[n] = kExpPoly[n];
+    for (int j = 0; j < 1024; ++j) d.table[j] = kExp2Fast[j];
+    return d;
+}
+constexpr ExpFastData kExpFastData = makeExpFastData();
+
 // Fast path: x = 2^m 2^(j/1024) 2^(phi/1024) with t = x c, c = 1024/ln2
 // rounded, k = 1024 m + j the integer nearest t and phi = t - k (exact),
-// |phi| <= 1/2. t is within 2^-52 |t| < 2^-35 of x 1024/ln2 (|x| < 87):
+// |phi| <= 1/2. t is within 2^-52 |t| < 2^-34.99 of x 1024/ln2 (|x| < 89):
 // 2^-45.5 relative in the result. 2^(phi/1024) by the polynomial (2^-39.1
 // relative, coefficients as rounded) evaluated with errors below
 // 1.01 2^-53 (its value within 1 +- 0.00034), the table entry 2^-53 (the
@@ -106,28 +143,42 @@ float roundToFloatLow(DD v) {
 // all below 2^-39.1 + 2^-45.5 + 3.1 2^-53 < 15500 2^-53 relative, that is
 // 15500 units in the last place of the double; the rounding test allows
 // 16384 (about one input in 2^14 takes the accurate path). A result below
-// 2^-126 (only with x < -87) goes to expLow; one at or above 2^128 rounds to
-// infinity as it should (its midpoint with FLT_MAX is tested like any
-// other).
+// 2^-126 (only with x < -87) goes to expLow when kLow; one at or above 2^128
+// rounds to infinity as it should (its midpoint with FLT_MAX is tested like
+// any other).
+//
+// kb = 0x4338000000000000 + k (two's complement) for |t| < 2^51, so kb << 42
+// is (m << 52) + (j << 42) modulo 2^64: the table entry, which has j << 42
+// taken off, gains the exponent of 2^m.
 template <bool kLow>
-inline float expFast(float xf) {
-    double const x = xf;
-    double const t = x * kExpFastPhase;
-    double const shifted = t + kShifter;
-    double const phi = t - (shifted - kShifter);
-    // kb = 0x4338000000000000 + k (two's complement), so kb << 42 is
-    // (m << 52) + (j << 42) modulo 2^64: the table entry, which has j << 42
-    // taken off, gains the exponent of 2^m.
+inline float expFrom(ExpFastData const* D, float xf, double t, double shifted) {
+    double const phi = t - (shifted - D->shifter);
     std::uint64_t const kb = bitsOf(shifted);
-    double const s = doubleOf(kExp2Fast[kb & 1023u] + (kb << 42));
-    double const p = kExpPoly[0] + phi * (kExpPoly[1] + phi * kExpPoly[2]);
+    double const s = doubleOf(D->table[kb & 1023u] + (kb << 42));
+    double const p = D->poly[0] + phi * (D->poly[1] + phi * D->poly[2]);
     double const y = s * p;
     if (kLow && y < kMinNormal) return expLow(xf, y);
-    if (TARN_FP_RARELY(!roundsSafely<16384>(y))) return expAccurate(xf);
+    if (TARN_FP_RARELY(!roundsSafelyBits<16384>(y))) return expAccurate(xf);
     return static_cast<float>(y);
 }
 
-// Out of line: infinities, NaN, and |x| >= 87 (all results below 2^-126).
+template <bool kLow>
+inline float expFast(float xf) {
+    ExpFastData const* const D = opaque(&kExpFastData);
+    double const t = static_cast<double>(xf) * D->phase;
+    return expFrom<kLow>(D, xf, t, t + D->shifter);
+}
+
+// The fast path's k for every result from 2^-126 up: k >= -129023 gives
+// t > -129023.5, x > -87.3363 and e^x > 2^-126 (2^(-126 + 1/2048) at the
+// least, and the fast path's error is far smaller), and k <= 131480 keeps
+// x < 88.9994, within the accurate path's range. For |t| >= 2^51, an
+// infinity or a NaN, kb lies outside this window of bit patterns.
+constexpr std::uint64_t kExpFastFirst = 0x4338000000000000u - 129023u;
+constexpr std::uint64_t kExpFastCount = 129023u + 131480u + 1u;
+
+// Out of line: infinities, NaN, and the x outside the fast path's range of k
+// (x < -87.336, with results below 2^-126, and x > 88.999).
 [[gnu::noinline]] float expSpecial(float xf) {
     std::uint32_t const ix = bitsOf(xf);
     if ((ix & 0x7fffffffu) > 0x7f800000u) return quietNaN();
@@ -138,9 +189,14 @@ inline float expFast(float xf) {
 
 }  // namespace
 
+// The range test is on the bits of t + kShifter, which the fast path needs
+// anyway: x's own bits never go to the integer unit.
 float exp(float xf) {
-    if (TARN_FP_RARELY((bitsOf(xf) & 0x7fffffffu) >= 0x42ae0000u)) return expSpecial(xf);  // |x| >= 87, infinities, NaN
-    return expFast<false>(xf);
+    ExpFastData const* const D = opaque(&kExpFastData);
+    double const t = static_cast<double>(xf) * D->phase;
+    double const shifted = t + D->shifter;
+    if (TARN_FP_RARELY(bitsOf(shifted) - kExpFastFirst >= kExpFastCount)) return expSpecial(xf);
+    return expFrom<false>(D, xf, t, shifted);
 }
 
 namespace {
@@ -180,7 +236,11 @@ inline void logSplit(std::uint32_t ix, int* k, int* i, double* z) {
 // Fast path: x = 2^k z, z in [0.7013, 1.4026) (the bit patterns from
 // kLogFastOffset on, one binade's worth) in chunk i of kLogFast, with the
 // table's c and L = -log c: log x = (k ln2 + L) + log1p(r), r = z c - 1 exact
-// (z has 24 bits, c 24; |r| <= 2^-9), log1p(r) = r + rest.
+// (z has 24 bits, c 24; |r| <= 2^-9), log1p(r) = r + rest. z c is x times
+// c 2^-k, both products exact (a power of two, and 24 by 24 bits): z never
+// leaves the float unit, and the conversion of x starts at once. For a
+// subnormal x, logSpecial passes x itself with the bits of x 2^23 and
+// kAdjust = -23, so k + kAdjust is x's own exponent.
 // Errors: k ln2 (from the table) and L rounded (2^-53 relative each), the sums
 // rounded, log1p(r) to 2^-40.3 relative, plus the evaluation of the rest,
 // r^2 ((c0 + c1 r) + r^2 c2), at most 2^-19 and within 4 2^-53 of itself; the
@@ -192,20 +252,20 @@ inline void logSplit(std::uint32_t ix, int* k, int* i, double* z) {
 // |log1p r| <= 1.01 |log x|: below 6 2^-53 + 1.01 2^-40.3. So under 6700
 // units in the last place of the double (|log x| >= 2^-24 for every float
 // x != 1); the rounding test allows 8192.
-inline float logFast(std::uint32_t ix, int kAdjust) {
+inline float logFast(double x, std::uint32_t ix, int kAdjust) {
     std::uint32_t const u = ix - kLogFastOffset;
     double const* const T = kLogFast + ((u >> 14) & 0x1feu);
     // u as a signed integer is 2^23 k plus the bits of z past the offset;
     // u + (149 + kAdjust) 2^23 does not wrap (-150 < k + kAdjust, k < 129), so
-    // its top bits are k + kAdjust + 149.
+    // its top bits are k + kAdjust + 149, the index of (k + kAdjust) ln2 and of
+    // 2^-(k + kAdjust) in their parts of kLogFast.
     std::size_t const k149 = (u + (static_cast<std::uint32_t>(149 + kAdjust) << 23)) >> 23;
-    double const z = floatOf((u & 0x007fffffu) + kLogFastOffset);
-    double const r = z * T[0] - 1.0;
+    double const r = x * (T[0] * kLogFast[790 + k149]) - 1.0;
     double const r2 = r * r;
     double const rest = r2 * ((kLog1pFastPoly[0] + kLog1pFastPoly[1] * r) + r2 * kLog1pFastPoly[2]);
     double const head = kLogFast[512 + k149] + T[1];
     double const y = (head + r) + rest;
-    if (TARN_FP_RARELY(!roundsSafely<8192>(y))) return logAccurate(ix, kAdjust);
+    if (TARN_FP_RARELY(!roundsSafelyBits<8192>(y))) return logAccurate(ix, kAdjust);
     return static_cast<float>(y);
 }
 
@@ -214,7 +274,7 @@ inline float logFast(std::uint32_t ix, int kAdjust) {
 float log(float xf) {
     std::uint32_t const ix = bitsOf(xf);
     if (TARN_FP_RARELY(ix - 0x00800000u >= 0x7f800000u - 0x00800000u)) return logSpecial(xf);
-    return logFast(ix, 0);
+    return logFast(xf, ix, 0);
 }
 
 namespace {
@@ -225,7 +285,7 @@ namespace {
     if (ix > 0x7f800000u) return quietNaN();          // negative (including -inf), or NaN
     if (ix == 0x7f800000u) return xf;                 // log(+inf) = +inf
     // A subnormal: x 2^23 is normal and exact; k gains -23.
-    return logFast(bitsOf(xf * 0x1p23f), -23);
+    return logFast(xf, bitsOf(xf * 0x1p23f), -23);
 }
 
 // ------------------------------------------------------------ asin, acos

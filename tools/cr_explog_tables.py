@@ -156,8 +156,9 @@ w("// 0x%08x (1 in the middle of its chunk); per chunk {c, -log(c)} rounded," % 
 w("// c a float as above (1 for the chunk holding 1).")
 w("constexpr std::uint32_t kLogFastOffset = 0x%08xu;" % OFFF)
 w("// After the chunks, from kLogFast[%d] on: k ln2 rounded, k = -149..128 (the" % (2 * LF))
-w("// exponents of the fast path, subnormals included), at kLogFast[%d + k + 149]." % (2 * LF))
-w("alignas(64) constexpr double kLogFast[%d] = {" % (2 * LF + 278))
+w("// exponents of the fast path, subnormals included), at kLogFast[%d + k + 149];" % (2 * LF))
+w("// then 2^-k, at kLogFast[%d + k + 149]." % (2 * LF + 278))
+w("alignas(64) constexpr double kLogFast[%d] = {" % (2 * LF + 2 * 278))
 rf = mp.mpf(0)
 ratio_l = mp.mpf(0)   # max |L| / |log x| over the chunks with k = 0 other than the chunk of 1
 ratio_p = mp.mpf(0)   # max |log1p r| / |log x| over the same
@@ -175,6 +176,8 @@ for i in range(LF):
     w("    %s, %s," % (hexd(cc), hexd(-mp.log(cc))))
 for k0 in range(-149, 129, 4):
     w("    " + " ".join("%s," % hexd(k * ln2) for k in range(k0, min(k0 + 4, 129))))
+for k0 in range(-149, 129, 4):
+    w("    " + " ".join("%s," % hexd(mp.mpf(2) ** -k) for k in range(k0, min(k0 + 4, 129))))
 w("};")
 note("log fast: |r| <= 2^%.3f, |L| <= %.3f |log x|, |log1p r| <= %.3f |log x| (k = 0)" %
      (float(mp.log(rf, 2)), float(ratio_l), float(ratio_p)))

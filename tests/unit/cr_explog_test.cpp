@@ -35,8 +35,12 @@ constexpr Case kExp[] = {
     {0x42b17217u, 0x7f7fff84u},  // 88.7228317: the largest x with a finite result
     {0x42b17218u, 0x7f800000u},  // 88.7228394: the smallest that overflows
     {0x42ae0000u, 0x7e36d809u},  // 87
+    {0x42b1ffabu, 0x7f800000u},  // 88.9993515: the fast path's highest x
+    {0x42b1ffacu, 0x7f800000u},  // 88.9993591: the next one up, out of line
     {0x42b20000u, 0x7f800000u},  // 89
     {0xc2ae0000u, 0x00b33687u},  // -87
+    {0xc2aeac23u, 0x00800b26u},  // -87.3362045: the fast path's lowest x
+    {0xc2aeac24u, 0x00800ae6u},  // -87.3362122: the next one down, out of line
     {0xc2aeac4fu, 0x00800026u},  // -87.3365402: the last normal result
     {0xc2aeac50u, 0x007fffe6u},  // -87.3365479: the first subnormal one
     {0xc2be0000u, 0x00000f64u},  // -95
