@@ -47,7 +47,7 @@ namespace neon {
 using ref::crossMatrix, ref::frustum, ref::ortho, ref::orthoNormalize, ref::perspective;
 using ref::rotationX, ref::rotationY, ref::rotationZ, ref::translation, ref::transpose3;
 using ref::norm3, ref::norm4, ref::normalize4;
-using ref::transpose4, ref::inverse3, ref::inverse4, ref::lookAt, ref::arbRotate;
+using ref::transpose4, ref::inverse3, ref::inverse4, ref::lookAt;
 }  // namespace neon
 #endif
 
@@ -56,7 +56,7 @@ namespace simd128 {
 using ref::crossMatrix, ref::frustum, ref::ortho, ref::orthoNormalize, ref::perspective;
 using ref::rotationX, ref::rotationY, ref::rotationZ, ref::translation, ref::transpose3;
 using ref::norm3, ref::norm4, ref::normalize4;
-using ref::transpose4, ref::inverse3, ref::inverse4, ref::lookAt, ref::arbRotate;
+using ref::transpose4, ref::inverse3, ref::inverse4, ref::lookAt;
 using ref::quatMul, ref::quatRotate, ref::quatSlerp, ref::quatToMat4;
 }  // namespace simd128
 #endif

@@ -53,6 +53,12 @@ struct Lanes {
     static Reg high(Reg a) { return vcombine_f32(vget_high_f32(a), vget_high_f32(a)); }
     // s in every lane.
     static Reg splatValue(float s) { return vdupq_n_f32(s); }
+    // Lane 3 set to +0.
+    static Reg clearLane3(Reg a) { return vsetq_lane_f32(0.0f, a, 3); }
+    static Reg zero() { return vdupq_n_f32(0.0f); }
+    // (0, 0, 0, 1) and (0, 0, 1, 0).
+    static Reg unitW() { return vsetq_lane_f32(1.0f, vdupq_n_f32(0.0f), 3); }
+    static Reg unitZ() { return vsetq_lane_f32(1.0f, vdupq_n_f32(0.0f), 2); }
 
     // Three floats into lanes 0..2; lane 3 is +0. Reads exactly three floats.
     static Reg load3(float const* p) {

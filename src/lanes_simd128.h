@@ -54,6 +54,12 @@ struct Lanes {
         __asm__("" : "+r"(s));
         return wasm_f32x4_splat(s);
     }
+    // Lane 3 set to +0.
+    static Reg clearLane3(Reg a) { return wasm_f32x4_replace_lane(a, 3, 0.0f); }
+    static Reg zero() { return wasm_f32x4_const_splat(0.0f); }
+    // (0, 0, 0, 1) and (0, 0, 1, 0).
+    static Reg unitW() { return wasm_f32x4_const(0.0f, 0.0f, 0.0f, 1.0f); }
+    static Reg unitZ() { return wasm_f32x4_const(0.0f, 0.0f, 1.0f, 0.0f); }
     // The float at p in every lane (v128.load32_splat). Only for values whose
     // every use comes before the next store (see splatValue).
     static Reg splatLoad(float const* p) { return wasm_v128_load32_splat(p); }
