@@ -24,6 +24,8 @@ namespace neon {
 #include "kernels_mat3.inc"
 #include "kernels_vec3.inc"
 #include "kernels_points.inc"
+#include "kernels_vec4.inc"
+#include "kernels_mat4.inc"
 #include "kernels_arbrotate.inc"
 #undef TARN_VU_TARGET
 

@@ -91,6 +91,21 @@ struct Lanes {
     static vec3 toVec3(Reg v) {
         return vec3(vgetq_lane_f32(v, 0), vgetq_lane_f32(v, 1), vgetq_lane_f32(v, 2));
     }
+    static Reg fromVec4(vec4 const& v) { return vld1q_f32(&v.x); }
+    static vec4 toVec4(Reg v) {
+        vec4 r;
+        vst1q_f32(&r.x, v);
+        return r;
+    }
+    // Rows r0..r3 become the columns: two rounds of zips.
+    static void transpose4x4(Reg& r0, Reg& r1, Reg& r2, Reg& r3) {
+        Reg const t0 = vzip1q_f32(r0, r2), t1 = vzip2q_f32(r0, r2);
+        Reg const t2 = vzip1q_f32(r1, r3), t3 = vzip2q_f32(r1, r3);
+        r0 = vzip1q_f32(t0, t2);
+        r1 = vzip2q_f32(t0, t2);
+        r2 = vzip1q_f32(t1, t3);
+        r3 = vzip2q_f32(t1, t3);
+    }
 };
 
 // The registers have four lanes: the kernels that fill a mat4 column over

@@ -97,6 +97,15 @@ struct Lanes {
         store3(&r.x, v);
         return r;
     }
+    // Rows r0..r3 become the columns: pairs interleaved, then halves joined.
+    static void transpose4x4(Reg& r0, Reg& r1, Reg& r2, Reg& r3) {
+        Reg const t0 = wasm_i32x4_shuffle(r0, r1, 0, 4, 1, 5), t1 = wasm_i32x4_shuffle(r2, r3, 0, 4, 1, 5);
+        Reg const t2 = wasm_i32x4_shuffle(r0, r1, 2, 6, 3, 7), t3 = wasm_i32x4_shuffle(r2, r3, 2, 6, 3, 7);
+        r0 = wasm_i32x4_shuffle(t0, t1, 0, 1, 4, 5);
+        r1 = wasm_i32x4_shuffle(t0, t1, 2, 3, 6, 7);
+        r2 = wasm_i32x4_shuffle(t2, t3, 0, 1, 4, 5);
+        r3 = wasm_i32x4_shuffle(t2, t3, 2, 3, 6, 7);
+    }
 };
 
 // The registers have four lanes: the kernels that fill a mat4 column over
