@@ -20,11 +20,11 @@ namespace tarn {
 namespace neon {
 
 #define TARN_VU_TARGET TARN_VU_NEON_TARGET
-#include "kernels_columns.inc"
-#include "kernels_mat3.inc"
-#include "kernels_vec3.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_mat3.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_vec3.inc"
 #include "kernels_points.inc"
-#include "kernels_vec4.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_vec4.inc"
 #include "kernels_mat4.inc"
 #include "kernels_arbrotate.inc"
 #undef TARN_VU_TARGET

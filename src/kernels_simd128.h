@@ -20,9 +20,9 @@ namespace tarn {
 namespace simd128 {
 
 #define TARN_VU_TARGET TARN_VU_SIMD128
-#include "kernels_columns.inc"
-#include "kernels_mat3.inc"
-#include "kernels_vec3.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_mat3.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_vec3.inc"
 #include "kernels_points.inc"
 #include "kernels_mat4.inc"
 #include "kernels_arbrotate.inc"

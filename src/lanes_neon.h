@@ -53,6 +53,12 @@ struct Lanes {
     static Reg high(Reg a) { return vcombine_f32(vget_high_f32(a), vget_high_f32(a)); }
     // s in every lane.
     static Reg splatValue(float s) { return vdupq_n_f32(s); }
+    // b0, b1, b2 each in every lane of s0, s1, s2.
+    static void splat3(float b0, float b1, float b2, Reg& s0, Reg& s1, Reg& s2) {
+        s0 = splatValue(b0);
+        s1 = splatValue(b1);
+        s2 = splatValue(b2);
+    }
     // Lane 3 set to +0.
     static Reg clearLane3(Reg a) { return vsetq_lane_f32(0.0f, a, 3); }
     static Reg zero() { return vdupq_n_f32(0.0f); }

@@ -54,6 +54,12 @@ struct Lanes {
         __asm__("" : "+r"(s));
         return wasm_f32x4_splat(s);
     }
+    // b0, b1, b2 each in every lane of s0, s1, s2.
+    static void splat3(float b0, float b1, float b2, Reg& s0, Reg& s1, Reg& s2) {
+        s0 = splatValue(b0);
+        s1 = splatValue(b1);
+        s2 = splatValue(b2);
+    }
     // Lane 3 set to +0.
     static Reg clearLane3(Reg a) { return wasm_f32x4_replace_lane(a, 3, 0.0f); }
     static Reg zero() { return wasm_f32x4_const_splat(0.0f); }
