@@ -258,7 +258,7 @@ TARN_VU_AVX2 inline mat4 lookAt(vec3 const& eye, vec3 const& center, vec3 const&
 // The same operations as the reference's on every element that can change a
 // result bit; what is left out or moved is shown here.
 // - v's length and P's left-out terms: SSE2's length and zero-terms shortcuts
-//   (proved above sse2::arbRotate). P has the columns u, c v + s w,
+//   (proved in kernels_arbrotate.inc). P has the columns u, c v + s w,
 //   (-s) v + c w and z (z_i +0 or NaN for i < 3, z_3 = 1); in the reference,
 //   element (i, j < 3) of P B ends with the addition of z_i.
 // - z_i is added second rather than last. A sum to which +0 is added is never

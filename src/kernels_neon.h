@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// NEON twins for AArch64 of the mat4 products and transformVec4s; every
-// other kernel is the reference's (kernels_table.h). Multiplications and
+// NEON twins for AArch64: the mat4 products and transformVec4s written
+// here, and the kernels written once (kernels_*.inc) that this file
+// instantiates over the NEON vocabulary; every other kernel is the
+// reference's (kernels_table.h). Multiplications and
 // additions are separate instructions (never fmla: fusing would change bits;
 // the library is compiled with -ffp-contract=off so the compiler does not
 // fuse them either).
@@ -19,6 +21,12 @@ namespace neon {
 
 #define TARN_VU_TARGET TARN_VU_NEON_TARGET
 #include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_mat3.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_vec3.inc"
+#include "kernels_points.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_vec4.inc"
+#include "kernels_mat4.inc"
+#include "kernels_arbrotate.inc"
 #undef TARN_VU_TARGET
 
 struct Cols4 {
@@ -65,30 +73,6 @@ inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t
 
 inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = mul4(a[i], b[i]);
-}
-
-}  // namespace neon
-}  // namespace tarn
-
-namespace tarn {
-namespace neon {
-
-// Lanes 0..2: ((c0 x + c1 y) + c2 z) + c3, the reference's pointThrough.
-inline float32x4_t pointColumn(Cols4 const& A, float32x4_t p) {
-    float32x4_t r = vaddq_f32(vmulq_laneq_f32(A.c0, p, 0), vmulq_laneq_f32(A.c1, p, 1));
-    r = vaddq_f32(r, vmulq_laneq_f32(A.c2, p, 2));
-    return vaddq_f32(r, A.c3);
-}
-// Three floats read and written per point, each read before it is written.
-inline void transformPoints(mat4 const& m, vec3 const* in, vec3* out, std::size_t n) {
-    Cols4 const A = load4x4(m.data);
-    for (std::size_t i = 0; i < n; ++i) {
-        float32x4_t p = vcombine_f32(vld1_f32(&in[i].x), vdup_n_f32(0.0f));
-        p = vsetq_lane_f32(in[i].z, p, 2);
-        float32x4_t const r = pointColumn(A, p);
-        vst1_f32(&out[i].x, vget_low_f32(r));
-        vst1q_lane_f32(&out[i].z, r, 2);
-    }
 }
 
 }  // namespace neon

@@ -413,7 +413,8 @@ inline bool alongZ(vec3 axis) {
     return ax < 1e-7 && ax > -1e-7 && ay < 1e-7 && ay > -1e-7;
 }
 
-// (transpose(B) Rx(angle)) B, with B's rows the basis u, v, w.
+// (transpose(B) Rx(angle)) B, with B's rows the basis u, v, w. The twins run
+// kernels_arbrotate.inc, these bits by two proven shortcuts.
 inline mat4 arbRotate(vec3 axis, float angle) {
     if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
     vec3 const u = normalize3(axis);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // WebAssembly SIMD128 twins (four float lanes; SIMD128 has no fused
-// multiply-add, only the relaxed-SIMD extension, which is never enabled) of
-// the matrix products and the batch forms; the others are the reference's
-// (kernels_table.h).
+// multiply-add, only the relaxed-SIMD extension, which is never enabled): the
+// mat4 products and batch forms written here, and the kernels written once
+// (kernels_*.inc) that this file instantiates over the SIMD128 vocabulary;
+// the others are the reference's (kernels_table.h).
 // Compiled when the build targets SIMD128 (-msimd128): WebAssembly has no
 // run-time feature test, a module either uses SIMD128 or not. Each lane does
 // the reference's operations in the reference's order, so the bits are the
@@ -20,6 +21,11 @@ namespace simd128 {
 
 #define TARN_VU_TARGET TARN_VU_SIMD128
 #include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_mat3.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_vec3.inc"
+#include "kernels_points.inc"
+#include "kernels_mat4.inc"
+#include "kernels_arbrotate.inc"
 #undef TARN_VU_TARGET
 
 struct Cols4 {

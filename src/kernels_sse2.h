@@ -77,15 +77,6 @@ inline Regs4 product4(float const* A, float const* B) {
     return Regs4{column4(a, B), column4(a, B + 4), column4(a, B + 8), column4(a, B + 12)};
 }
 
-// The matrix whose math rows are lanes 0..2 of a, b, c and (0, 0, 0, 1), as
-// the rows of a 4x4 array (its transpose is the column-major matrix). Lanes 3
-// of a, b, c are ignored (they may hold NaN) and become +0.
-inline Regs4 rowsRegs(__m128 a, __m128 b, __m128 c) {
-    __m128 const xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-    return Regs4{_mm_and_ps(a, xyz), _mm_and_ps(b, xyz), _mm_and_ps(c, xyz),
-                 _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f)};
-}
-
 // ---------------------------------------------------------------------------
 // Vectors
 // ---------------------------------------------------------------------------
@@ -160,65 +151,11 @@ inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n
 #include "kernels_lookat.inc"
 #undef TARN_VU_TARGET
 
-// arbRotate's two shortcuts, taken by this twin and the AVX2 one, proved
-// here once.
-// - Length shortcut: v = normalize(z x u). The squared length of z x u,
-//   ((0 uz - uy)^2 + (ux - 0 uz)^2) + (0 uy - 0 ux)^2, is ux^2 + uy^2 when uz
-//   is finite (a square does not see the sign of a zero; the last term is +0
-//   and the sum is never -0), and NaN when ux or uy is not finite. Past the
-//   z test, uz is not finite with ux, uy finite only for |az| = inf: then
-//   u = (+-0, +-0, NaN), z x u = (NaN, NaN, +-0) and the length ux^2 + uy^2
-//   is 0, so v is NaN in every lane, as the reference's NaN length makes it.
-//   So the square root waits for nothing but ux^2 + uy^2.
-// - Zero-terms shortcut: P = transpose(B) Rx, column-major. Stored
-//   column-major, transpose(B) is the rows u, v, w, (0, 0, 0, 1) of B; Rx has
-//   the columns (1, 0, 0, 0), (0, c, s, 0), (0, -s, c, 0), (0, 0, 0, 1).
-//   Multiplications by 1 are exact and dropped. Row 3 of P,
-//   ((0 u + 0 v) + 0 w) + (0, 0, 0, 1), is +0 or NaN in lanes 0..2 (NaN where
-//   u, v or w is not finite) and 1 in lane 3, and every result element of
-//   P B ends with the addition of that row or of 0 times it. That addition
-//   turns a -0 into +0 and spreads the NaN, so the other terms of rows 0..2 of
-//   P that are 0 times u, v or w, and their additions of +0 (they differ from
-//   the kept ones only by the sign of a zero), cannot change a result bit and
-//   are left out: those rows are u, c v + s w and (-s) v + c w.
-inline mat4 arbRotate(vec3 const& axis, float angle) {
-    if (ref::alongZ(axis)) return axis.z > 0.0f ? ref::rotationZ(angle) : ref::rotationZ(-angle);
-    __m128 const a = Lanes::load3(&axis.x);
-    __m128 const u = normalizeLanes(a);
-    // The sine and cosine do not need the axis: called once the first
-    // division is under way, the call overlaps the rest of the basis.
-    float s, c;
-    ref::sinCos(angle, s, c);
-    // v = normalize(z x u) by the length shortcut.
-    __m128 const uu = _mm_mul_ps(u, u);
-    __m128 const vv = _mm_add_ss(uu, TARN_VU_SPLAT(uu, 1));
-    __m128 const v = _mm_div_ps(crossLanes(_mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), u),
-                                TARN_VU_SPLAT(_mm_sqrt_ss(vv), 0));
-    __m128 const w = crossLanes(u, v);
-    // (transpose(B) Rx) B with the zero-terms shortcut.
-    __m128 const zero = _mm_setzero_ps();
-    Regs4 const rows = rowsRegs(u, v, w);
-    __m128 const e3 = rows.v3;
-    __m128 const z0 = _mm_mul_ps(rows.v0, zero), z1 = _mm_mul_ps(rows.v1, zero);
-    __m128 const z2 = _mm_mul_ps(rows.v2, zero);
-    __m128 const C = _mm_set1_ps(c), S = _mm_set1_ps(s), NS = _mm_set1_ps(-s);
-    Regs4 const P{rows.v0, _mm_add_ps(_mm_mul_ps(rows.v1, C), _mm_mul_ps(rows.v2, S)),
-                  _mm_add_ps(_mm_mul_ps(rows.v1, NS), _mm_mul_ps(rows.v2, C)),
-                  _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), z2), e3)};
-    // Then P B: element (k, j) of B is lane j of row k; row 3 is (0, 0, 0, 1).
-    __m128 const p3z = _mm_mul_ps(P.v3, zero);
-    return toMat4(Regs4{
-        _mm_add_ps(columns3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 0), TARN_VU_SPLAT(rows.v1, 0),
-                            TARN_VU_SPLAT(rows.v2, 0)),
-                   p3z),
-        _mm_add_ps(columns3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 1), TARN_VU_SPLAT(rows.v1, 1),
-                            TARN_VU_SPLAT(rows.v2, 1)),
-                   p3z),
-        _mm_add_ps(columns3(P.v0, P.v1, P.v2, TARN_VU_SPLAT(rows.v0, 2), TARN_VU_SPLAT(rows.v1, 2),
-                            TARN_VU_SPLAT(rows.v2, 2)),
-                   p3z),
-        _mm_add_ps(columns3(P.v0, P.v1, P.v2, zero, zero, zero), P.v3)});
-}
+// arbRotate: kernels_arbrotate.inc over this vocabulary (its two shortcuts
+// proved there), the body the reference instantiates too.
+#define TARN_VU_TARGET TARN_VU_SSE2
+#include "kernels_arbrotate.inc"
+#undef TARN_VU_TARGET
 
 }  // namespace sse2
 }  // namespace tarn

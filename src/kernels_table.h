@@ -46,9 +46,7 @@ using avx2::quatMul, avx2::quatRotate, avx2::quatSlerp, avx2::quatToMat4;
 namespace neon {
 using ref::crossMatrix, ref::frustum, ref::ortho, ref::orthoNormalize, ref::perspective;
 using ref::rotationX, ref::rotationY, ref::rotationZ, ref::translation, ref::transpose3;
-using ref::cross3, ref::norm3, ref::norm4, ref::normalize3, ref::normalize4;
-using ref::transpose4, ref::inverse3, ref::inverse4, ref::lookAt, ref::arbRotate;
-using ref::mul3, ref::mulVec3, ref::transformVec3s, ref::multiplyMat3s;
+using ref::norm3, ref::norm4, ref::inverse3, ref::inverse4, ref::lookAt;
 }  // namespace neon
 #endif
 
@@ -56,9 +54,10 @@ using ref::mul3, ref::mulVec3, ref::transformVec3s, ref::multiplyMat3s;
 namespace simd128 {
 using ref::crossMatrix, ref::frustum, ref::ortho, ref::orthoNormalize, ref::perspective;
 using ref::rotationX, ref::rotationY, ref::rotationZ, ref::translation, ref::transpose3;
-using ref::cross3, ref::norm3, ref::norm4, ref::normalize3, ref::normalize4;
-using ref::transpose4, ref::inverse3, ref::inverse4, ref::lookAt, ref::arbRotate;
-using ref::mul3, ref::mulVec3, ref::transformVec3s, ref::multiplyMat3s, ref::transformPoints;
+using ref::norm3, ref::norm4, ref::inverse3, ref::inverse4, ref::lookAt;
+// normalize(vec4) over this vocabulary took 1.05 times the reference's time
+// under node 20.
+using ref::normalize4;
 using ref::quatMul, ref::quatRotate, ref::quatSlerp, ref::quatToMat4;
 }  // namespace simd128
 #endif

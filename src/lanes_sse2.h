@@ -113,6 +113,8 @@ struct Lanes {
     static Reg zero() { return _mm_setzero_ps(); }
     // (0, 0, 0, 1).
     static Reg unitW() { return _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f); }
+    // (0, 0, 1, 0).
+    static Reg unitZ() { return _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f); }
     // Forced inline: a call through the references would keep the caller
     // from being inlined in turn.
     [[gnu::always_inline]] static void transpose4x4(Reg& r0, Reg& r1, Reg& r2, Reg& r3) {
