@@ -323,6 +323,16 @@ namespace {
 // (see the error bound below).
 constexpr std::uint64_t kFastUlps = 2048;
 
+// The rounding test in one masked test: false when the low 29 bits of y lie
+// in [2^28 - kUlps, 2^28 + kUlps), that is when a float midpoint is within
+// kUlps - 1 units in the last place of y (see roundsSafely, whose window
+// holds 2^28 + kUlps as well; kUlps a power of two).
+template <std::uint64_t kUlps>
+inline bool roundsSafelyMasked(double y) {
+    static_assert((kUlps & (kUlps - 1)) == 0, "a power of two");
+    return ((bitsOf(y) + (kUlps - 0x10000000u)) & (0x1fffffffu & ~(2 * kUlps - 1))) != 0;
+}
+
 enum class Path { fast, tiny, slow };
 
 // The phase of the fast paths: x 64/pi = k + phi, with k mod 128 in the low
@@ -382,7 +392,8 @@ namespace {
 // exact phase, so |phi| <= 1/2 + 2^-27), t - k is exact (t a multiple of
 // 2^-45 below 1 in size, as |x| >= 4), and phi = ((t - k) + x kPhase64Mid) +
 // x kPhase64Lo (x kPhase64Mid exact) is within 2^-84 + 2^-52 |phi| of the
-// exact phase, as phase64's for |x| >= 16, which holds from 4 on. Where the
+// exact phase, as phase64's for |x| >= 16, which holds from 4 on (|k| <
+// 2^25 here). Where the
 // row's sine is 0, |phi| >= 2^-22 (phase64), so phi is within 2^-51.9
 // relative there. The bound of the rows' step (below, 2^-43.4) applies: under
 // 780 units in the last place of the double, test of kFastUlps.
@@ -403,41 +414,39 @@ namespace {
 // A relative error e is below e 2^53 units in the last place of the double:
 // here 2^9.6 < 780, and the rounding test allows kFastUlps = 2048.
 //
-// j is the grid's row index (the bits of t + kGridShifter less kGridBase):
-// k_t + kGridK for k_t the integer nearest t when |t| < 2^51, and far beyond
-// 2^26 otherwise (inf and NaN included), so j + 2^25 <= 2^26 keeps |t| below
-// 2^25 and |x| below about 1.6 10^6. The periodic row is k + kRow (mod 128),
-// the sine's or with kRow = 32 the cosine's, straight from the low bits of
-// the shifted sum.
-constexpr std::uint64_t kBeyondK = std::uint64_t{1} << 25;
+// a2 is twice the bits of x (the sign shifted out): the step takes |x| <
+// kBeyondEnd = 1.5 2^20, the slow path the rest, inf and NaN. The periodic
+// row is k + kRow (mod 128), the sine's or with kRow = 32 the cosine's,
+// straight from the low bits of the shifted sum.
+constexpr std::uint32_t kBeyondEnd = 0x49c00000u;  // 1.5 2^20
 template <int kRow>
-inline bool beyondPhase(double x, double t, std::uint64_t j, double* phi, std::uint64_t* row) {
+inline bool beyondPhase(double x, double t, std::uint32_t a2, double* phi, std::uint64_t* row) {
     constexpr double kShift = kShifter + kRow;
     double const shifted = x * k64OverPi + kShift;
     *row = bitsOf(shifted);
     *phi = ((t - (shifted - kShift)) + x * kPhase64Mid) + x * kPhase64Lo;
-    return j + kBeyondK <= 2 * kBeyondK;
+    return a2 < 2 * kBeyondEnd;
 }
 
-inline float sinBeyond(double x, double t, std::uint64_t j) {
+inline float sinBeyond(double x, double t, std::uint32_t a2) {
     double phi;
     std::uint64_t k;
-    if (TARN_FP_RARELY(!beyondPhase<0>(x, t, j, &phi, &k))) return sinSlow(x);
+    if (TARN_FP_RARELY(!beyondPhase<0>(x, t, a2, &phi, &k))) return sinSlow(x);
     double const w = phi * phi;
     double const qs = kSinFastPoly[0] + w * kSinFastPoly[1];
     double const y = sinOfPhase(kSinFast[k & 127u], phi, w, qs);
-    if (TARN_FP_RARELY(!roundsSafely<kFastUlps>(y))) return sinSlow(x);
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kFastUlps>(y))) return sinSlow(x);
     return static_cast<float>(y);
 }
 
-inline float cosBeyond(double x, double t, std::uint64_t j) {
+inline float cosBeyond(double x, double t, std::uint32_t a2) {
     double phi;
     std::uint64_t k;
-    if (TARN_FP_RARELY(!beyondPhase<32>(x, t, j, &phi, &k))) return cosSlow(x);
+    if (TARN_FP_RARELY(!beyondPhase<32>(x, t, a2, &phi, &k))) return cosSlow(x);
     double const w = phi * phi;
     double const qs = kSinFastPoly[0] + w * kSinFastPoly[1];
     double const y = sinOfPhase(kSinFast[k & 127u], phi, w, qs);
-    if (TARN_FP_RARELY(!roundsSafely<kFastUlps>(y))) return cosSlow(x);
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kFastUlps>(y))) return cosSlow(x);
     return static_cast<float>(y);
 }
 
@@ -522,8 +531,10 @@ void sinCosPeriodic(float xf, float* s, float* c) {
 // even coefficients: u (A1 + ..) + (-0 + w (-0 + w (-0))) keeps the sign of
 // zero, and for |x| < 2^-12 the result is within 3 2^-53 of x (1 - x^2/6),
 // which rounds to x itself as the true sine does (subnormal x included).
-// Anything else (|k| > kGridK, inf, NaN: the index falls outside the rows)
-// takes the periodic path.
+// |x| <= kGridEnd (0x40c9d8ea, the largest float with x H <= kGridK + 1/2)
+// keeps k in [-kGridK, kGridK], so the low 32 bits of the shifted sum are
+// the row's index; the bits of x decide that first, and anything else (inf
+// and NaN included) takes the periodic path.
 //
 // Error bound, relative, with f the sine or cosine of the row, A0 the row's
 // S (sine) or C (cosine), E = A0 + w (A2 + w A4) and O = u (A1 + w (A3 + w
@@ -537,19 +548,11 @@ void sinCosPeriodic(float xf, float* s, float* c) {
 // coefficients, below 2^-53 (2 |A0| + 3 |A1 u| + |f|) (1 + 2^-10) < 14
 // 2^-53 |f|. In all below 2^-43.2 |f|, that is under 920 units in the last
 // place of the double; the rounding test allows kGridUlps = 2048.
-constexpr std::uint32_t kGridUlps = 2048;
-
-// The rounding test of the grid path: false when the low 29 bits of y lie
-// in [2^28 - kGridUlps, 2^28 + kGridUlps), that is when a float midpoint is
-// within kGridUlps units of y (see roundsSafely; one masked test instead of
-// a mask and a comparison).
-inline bool gridRoundsSafely(double y) {
-    return ((bitsOf(y) + (kGridUlps - 0x10000000u)) & (0x1fffffffu & ~(2 * kGridUlps - 1))) != 0;
-}
+constexpr std::uint64_t kGridUlps = 2048;
 
 // u (A1 + w (A3 + w A5)) + (A0 + w (A2 + w A4)) for the coefficients T of
 // one function, row j.
-inline double gridPoly(double const (&T)[6][2 * kGridK + 1], std::uint64_t j, double u) {
+inline double gridPoly(double const (&T)[6][2 * kGridK + 1], std::uint32_t j, double u) {
     double const w = u * u;
     return u * (T[1][j] + w * (T[3][j] + w * T[5][j])) + (T[0][j] + w * (T[2][j] + w * T[4][j]));
 }
@@ -559,22 +562,24 @@ inline double gridPoly(double const (&T)[6][2 * kGridK + 1], std::uint64_t j, do
 float crSin(float xf) {
     double const x = xf;
     double const t = x * kPhase64Hi;
+    std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
+    if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) return sinBeyond(x, t, a2);
     double const shifted = t + kGridShifter;
-    std::uint64_t const j = bitsOf(shifted) - kGridBase;
-    if (TARN_FP_RARELY(j > 2 * kGridK)) return sinBeyond(x, t, j);
+    std::uint32_t const j = static_cast<std::uint32_t>(bitsOf(shifted));  // k + kGridK
     double const y = gridPoly(kGrid.sin, j, t - (shifted - kGridShifter));
-    if (TARN_FP_RARELY(!gridRoundsSafely(y))) return sinSlow(x);
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kGridUlps>(y))) return sinSlow(x);
     return static_cast<float>(y);
 }
 
 float crCos(float xf) {
     double const x = xf;
     double const t = x * kPhase64Hi;
+    std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
+    if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) return cosBeyond(x, t, a2);
     double const shifted = t + kGridShifter;
-    std::uint64_t const j = bitsOf(shifted) - kGridBase;
-    if (TARN_FP_RARELY(j > 2 * kGridK)) return cosBeyond(x, t, j);
+    std::uint32_t const j = static_cast<std::uint32_t>(bitsOf(shifted));  // k + kGridK
     double const y = gridPoly(kGrid.cos, j, t - (shifted - kGridShifter));
-    if (TARN_FP_RARELY(!gridRoundsSafely(y))) return cosSlow(x);
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kGridUlps>(y))) return cosSlow(x);
     return static_cast<float>(y);
 }
 

@@ -347,9 +347,17 @@ w("// |k a| + a/2), |A0| <= %.4f |f(x)| for the function f of the row (sine or" 
 w("// cosine; the sine's row 0 aside, where A0 = 0), and so |a u (C or S)| <=")
 w("// %.4f |f(x)|." % float(worstO))
 w("// The sine's row 0 holds -0 for its even coefficients, so that sin(-0) = -0.")
+# The largest float x with x H <= GK + 1/2 (a tie rounds to the even GK).
+xe = (GK + ug) / Hg
+ee = int(mp.floor(mp.log(xe, 2)))
+xe = mp.floor(xe / mp.mpf(2) ** (ee - 23)) * mp.mpf(2) ** (ee - 23)
+import struct
 w("constexpr int kGridK = %d;" % GK)
-w("constexpr double kGridShifter = %s;  // 1.5 2^52 + kGridK" % hexd(mp.mpf(3) * 2 ** 51 + GK)[0])
-w("constexpr std::uint64_t kGridBase = 0x4338000000000000u;  // the bits of 1.5 2^52")
+w("constexpr std::uint32_t kGridEnd = 0x%08xu;  // the bits of the largest float on the grid" %
+  struct.unpack('<I', struct.pack('<f', float(xe)))[0])
+w("// 1.5 2^52 + kGridK: x H plus this rounds to an integer whose low 32 bits")
+w("// hold k + kGridK (|k| <= kGridK).")
+w("constexpr double kGridShifter = %s;" % hexd(mp.mpf(3) * 2 ** 51 + GK)[0])
 w("constexpr double kGridPoly[4] = {%s};  // g0, g1, h0, h1" % ", ".join(hexd(c)[0] for c in GS + GC))
 w("struct GridTable {")
 w("    double k[%d];" % (2 * GK + 1))
