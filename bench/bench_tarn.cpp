@@ -4,8 +4,12 @@
 #include <tarn_vector_utils.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
+#include "bench_tarn_bound.h"
 #include "bench_tarn_cases.h"
 
 namespace bench {
@@ -16,6 +20,29 @@ BENCH_SMALL(mat3Inverse, mat3, tarn::inverse(p.a3[i]))
 BENCH_SMALL(lookAt, mat4, tarn::lookAt(p.eye[i], p.center[i], p.up[i]))
 BENCH_SMALL(perspective, mat4, tarn::perspective(fovyDeg[i], aspects[i], nears[i], fars[i]))
 BENCH_SMALL(arbRotate, mat4, tarn::arbRotate(p.u[i], angles[i]))
+// The measured bound of three rows: their kernels alone, in the same loop.
+BENCH_SMALL(mat4InverseBound, mat4, bound::inverse4(p.a4[i]))
+BENCH_SMALL(mat3InverseBound, mat3, bound::inverse3(p.a3[i]))
+BENCH_SMALL(lookAtBound, mat4, bound::lookAt(p.eye[i], p.center[i], p.up[i]))
+
+// The bound times the library's own kernels only if it gives the library's
+// bits: checked over the whole pool before its cases are registered. A
+// mismatch stops the benchmark (its bound column would time something else).
+bool boundSameBits() {
+    Pools const& p = pools();
+    for (std::size_t k = 0; k < kPool; ++k) {
+        mat4 const a = tarn::inverse(p.a4[k]), b = bound::inverse4(p.a4[k]);
+        mat3 const c = tarn::inverse(p.a3[k]), d = bound::inverse3(p.a3[k]);
+        mat4 const e = tarn::lookAt(p.eye[k], p.center[k], p.up[k]);
+        mat4 const f = bound::lookAt(p.eye[k], p.center[k], p.up[k]);
+        if (std::memcmp(a.data, b.data, sizeof a.data) != 0 || std::memcmp(c.data, d.data, sizeof c.data) != 0 ||
+            std::memcmp(e.data, f.data, sizeof e.data) != 0) {
+            std::fprintf(stderr, "measured bound: pool entry %zu differs from the library's result\n", k);
+            std::exit(1);
+        }
+    }
+    return true;
+}
 
 template <class S>
 void batchTransform(S& st) {
@@ -78,6 +105,7 @@ void batchMulLoop(S& st) {
 
 // The inline forms, in bench_tarn_inline.cpp.
 void registerTarnInline(std::vector<Case>& c);
+void registerTarnInlineBound(std::vector<Case>& c);
 
 void registerTarn(std::vector<Case>& c) {
     add(c, "mat4_mul", "tarn", BENCH_CASE(mat4Mul));
@@ -96,6 +124,12 @@ void registerTarn(std::vector<Case>& c) {
     add(c, "batch_mul_mat4", "tarn", BENCH_CASE(batchMul), true);
     add(c, "batch_mul_mat4", "tarn_single", BENCH_CASE(batchMulLoop), true);
     registerTarnInline(c);
+    registerTarnInlineBound(c);
+    if (bound::available() && boundSameBits()) {
+        add(c, "mat4_inverse", "tarn_bound", BENCH_CASE(mat4InverseBound));
+        add(c, "mat3_inverse", "tarn_bound", BENCH_CASE(mat3InverseBound));
+        add(c, "lookAt", "tarn_bound", BENCH_CASE(lookAtBound));
+    }
 }
 
 }  // namespace bench

@@ -38,11 +38,18 @@ import platform
 import re
 import sys
 
-OURS = ("tarn", "tarn_single", "tarn_inline")
-COLUMNS = ["tarn", "tarn_inline", "tarn_single", "glm", "eigen", "cglm", "cglm_call"]
+# tarn_bound is the measured bound: the kernel the library runs, called
+# directly in the same loop (bench_tarn_bound.h). It is neither a peer nor a
+# candidate for a row's winner.
+BOUND = "tarn_bound"
+# tarn_inline_bound: the same for the inline forms, their arithmetic alone as
+# plain intrinsics inlined in the loop (bench_tarn_inline_bound.cpp).
+INLINE_BOUND = "tarn_inline_bound"
+OURS = ("tarn", "tarn_single", "tarn_inline", BOUND, INLINE_BOUND)
+COLUMNS = ["tarn", "tarn_inline", "tarn_single", BOUND, INLINE_BOUND, "glm", "eigen", "cglm", "cglm_call"]
 HEADINGS = {
-    "tarn": "tarn", "tarn_inline": "tarn inline forms", "tarn_single": "tarn, single form in a loop", "glm": "GLM",
-    "eigen": "Eigen", "cglm": "cglm inline", "cglm_call": "cglm glmc_",
+    "tarn": "tarn", "tarn_inline": "tarn inline forms", "tarn_single": "tarn, single form in a loop",
+    BOUND: "measured bound", INLINE_BOUND: "measured bound of the inline form", "glm": "GLM", "eigen": "Eigen", "cglm": "cglm inline", "cglm_call": "cglm glmc_",
 }
 BEGIN, END = "<!-- results:begin -->", "<!-- results:end -->"
 # A sample counts as taken on an idle core when its probes ran within this
@@ -164,7 +171,8 @@ def table(label, times, names):
         row = times[key]
         best, r = ratios(row)
         # Bold: the row's winner, the fastest of all its libraries, this one's included.
-        winner = min(row, key=row.get) if best is not None else None
+        contenders = [lib for lib in row if lib != BOUND]
+        winner = min(contenders, key=row.get) if best is not None else None
         cells = []
         for c in cols:
             if c not in row:
@@ -251,8 +259,8 @@ def winner(row, best):
     going to the lower median time."""
     if best is None:
         return None
-    figures = {lib: Ratio(row, lib, best).value for lib in row}
-    ranked = [lib for lib in row if figures[lib] is not None]
+    figures = {lib: Ratio(row, lib, best).value for lib in row if lib != BOUND}
+    ranked = [lib for lib in figures if figures[lib] is not None]
     return min(ranked, key=lambda lib: (figures[lib], paired_median(row[lib]))) if ranked else None
 
 
@@ -286,14 +294,21 @@ def paired_table(label, rows, names, bounds):
            f"idle-core pairs, and in brackets the pairs on a shared core where there were "
            f"{MIN_IDLE} or more. Where fewer than {MIN_IDLE} pairs (or blocks) were idle, a "
            f"figure is over all of them and marked {FALLBACK}; \"idle pairs\" gives how many of "
-           "the row's pairs of this library and the fastest peer were idle. The bound is what "
-           "the library's own operation order allows on this core (see below), at the clock "
-           "measured by the probe.",
+           "the row's pairs of this library and the fastest peer were idle. The modelled bound is "
+           "what the library's own operation order allows on this core (see below), at the clock "
+           "measured by the probe; the measured bound is the time of the kernel the library runs "
+           "for the row, called directly in the same loop (no choice of kernel, no storage-mode "
+           "test, no public wrapper), and that of the inline form its arithmetic alone as plain "
+           "intrinsics in the loop (no barriers, no storage-mode test), each paired with the "
+           "other libraries like them.",
            ""]
-    heads = [HEADINGS.get(c, c) for c in cols] + ["bound", "tarn / fastest peer", "idle pairs",
+    heads = [HEADINGS.get(c, c) for c in cols] + ["modelled bound", "tarn / fastest peer", "idle pairs",
                                                   "inline forms / fastest inlined peer",
-                                                  "tarn / cglm glmc_", "tarn / bound",
-                                                  "inline forms / bound"]
+                                                  "tarn / cglm glmc_", "tarn / modelled bound",
+                                                  "inline forms / modelled bound",
+                                                  "tarn / measured bound",
+                                                  "measured bound / fastest peer",
+                                                  "inline forms / measured bound"]
     out.append("| operation | " + " | ".join(heads) + " |")
     out.append("|---|" + "---:|" * len(heads))
     blank = []
@@ -344,6 +359,9 @@ def paired_table(label, rows, names, bounds):
         cells.append(fmt_ratio(row, "tarn", "cglm_call"))
         cells.append(over_bound)
         cells.append(inline_over_bound)
+        cells.append(fmt_ratio(row, "tarn", BOUND))
+        cells.append(fmt_ratio(row, BOUND, best))
+        cells.append(fmt_ratio(row, "tarn_inline", INLINE_BOUND))
         out.append(f"| {key[0]}{size_label(key[1])} | " + " | ".join(cells) + " |")
     return "\n".join(out), blank
 

@@ -189,6 +189,30 @@ class Report(unittest.TestCase):
             bold = [h for h, cell in table[op].items() if cell.startswith("**")]
             self.assertEqual(bold, [expected], op)
 
+    def test_measured_bound_is_a_column_not_a_peer(self):
+        # The bound is faster than every library: it must not become the
+        # fastest peer nor the winner, and its two ratios are paired ones.
+        rows = [("inv", -1, {"tarn": 10.0, "tarn_bound": 6.0, "glm": 9.0, "cglm": 12.0}, "all"),
+                ("plain", -1, {"tarn": 10.0, "glm": 9.0}, "all")]
+        doc = synthetic(rows, reps=21, seed=3)
+        ratio = {}
+        for s in doc["samples"]:
+            if s["op"] == "inv":
+                ratio.setdefault(s["rep"], {})[s["lib"]] = s["ns"]
+        over = sorted(r["tarn"] / r["tarn_bound"] for r in ratio.values())
+        under = sorted(r["tarn_bound"] / r["glm"] for r in ratio.values())
+        peer = sorted(r["tarn"] / r["glm"] for r in ratio.values())
+        markdown = self.run_report(doc)
+        self.assertEqual(check_report(markdown), [])
+        _, table = self.rows_of(markdown)
+        self.assertEqual(table["inv"]["tarn / measured bound"], f"{over[len(over) // 2]:.2f}")
+        self.assertEqual(table["inv"]["measured bound / fastest peer"], f"{under[len(under) // 2]:.2f}")
+        self.assertEqual(table["inv"]["tarn / fastest peer"], f"{peer[len(peer) // 2]:.2f}")
+        self.assertTrue(table["inv"]["GLM"].startswith("**"))
+        self.assertFalse(table["inv"]["measured bound"].startswith("**"))
+        self.assertEqual(table["plain"]["tarn / measured bound"], "")
+        self.assertEqual(table["plain"]["measured bound"], "")
+
     def test_check_catches_a_blank_row(self):
         markdown = self.run_report(synthetic(busy_rows()), chart=False)
         self.assertEqual(check_report(markdown), [])

@@ -19,10 +19,12 @@ install(TARGETS tarn_vector_utils
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
     LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
     RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-# The header and the detail headers it includes (tarn_vector_utils/detail/).
+# The header and the detail headers it includes (tarn_vector_utils/detail/),
+# with the kernels the inline forms share with the library
+# (tarn_vector_utils/detail/kernels/*.inc).
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"
-    FILES_MATCHING PATTERN "*.h")
+    FILES_MATCHING PATTERN "*.h" PATTERN "*.inc")
 # The MIT license asks that its text travel with every copy, so it is
 # installed next to the changes (share/doc/tarn_vector_utils/).
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"

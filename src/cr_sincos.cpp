@@ -3,25 +3,26 @@
 // are trig.cpp's crSin, crCos and crSinCos, the library's own code whatever
 // TARN_VECTOR_UTILS_SYSTEM_LIBM says (that option only changes what the
 // builders call). The array forms run an instruction-set twin chosen once
-// per call (isa.h) that repeats a scalar fast path in double lanes and
-// hands every lane it cannot decide to the scalar function, so each element
-// gets the scalar form's bits.
+// per call (isa.h) that computes in double lanes, correctly rounded wherever
+// its rounding test passes, and hands every lane it cannot decide to the
+// scalar function, so each element gets the scalar form's bits.
 //
-// Why a lane that passes is right: the twins perform the operations of one
-// of trig.cpp's fast paths on the same doubles in the same order (IEEE +, -,
-// * are exactly rounded in any vector lane; no fused multiply-add), so each
-// lane holds that path's double, within its error bound of sin x or cos x:
-// the pair's path in steps of pi/32 (sinCosOfPhase: 17 units in the last
-// place for 2^-12 <= |x| < 2^21, |phi| >= 2^-16, rounding test of 32 units;
-// the SSE2 and NEON twins), or the path in steps of pi/64 (crSin, crCos,
-// crSinCos: under 780 units, test of 2048; the AVX2 twin, see
-// cr_sincos_avx2.h). The
-// rounding test lets the lane round that double to float only when no float
-// midpoint lies within the bound of it, so the float is the correctly
-// rounded one, the scalar function's. Every other lane (a failed test, |phi|
-// < 2^-16 on the pi/32 path, |x| >= 2^21, inf, NaN) is computed by the scalar
-// function itself; below 2^-12 the results are x and 1, as the scalar
-// function returns.
+// Why a lane that passes is right: the SSE2 and NEON twins perform the
+// operations of trig.cpp's pair path in steps of pi/32 (sinCosOfPhase) on
+// the same doubles in the same order (IEEE +, -, * are exactly rounded in
+// any vector lane; no fused multiply-add), so each lane holds that path's
+// double, within 17 units in the last place of sin x or cos x for 2^-12 <=
+// |x| < 2^21, |phi| >= 2^-16 (rounding test of 32 units). The AVX2 twin
+// takes the phase and tables of the path in steps of pi/64 (crSin, crCos,
+// crSinCos) with the sums in another order (under 740 units, test of 2048;
+// see cr_sincos_avx2.h), the AVX-512 twin its own steps of pi/8, a table in
+// registers and longer polynomials (under 31700 units, test of 65536; see
+// cr_sincos_avx512.h). The rounding test lets the lane round its double to
+// float only when no float midpoint lies within the bound of it, so the
+// float is the correctly rounded one, the scalar function's. Every other
+// lane (a failed test, |phi| < 2^-16 on the pi/32 path, |x| >= 2^21, inf,
+// NaN) is computed by the scalar function itself; below 2^-12 the results
+// are x and 1, as the scalar function returns.
 #include "tarn_vector_utils.h"
 
 #include "isa.h"
@@ -31,6 +32,7 @@
     (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__)))
 #define TARN_CR_SINCOS_X86 1
 #include "cr_sincos_avx2.h"
+#include "cr_sincos_avx512.h"
 #include "cr_sincos_sse2.h"
 #elif !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__aarch64__)
 #define TARN_CR_SINCOS_NEON 1
@@ -63,7 +65,9 @@ template <int W>
 void run(float const* in, float* s, float* c, std::size_t n) {
     switch (detail::activeIsa()) {
 #if defined(TARN_CR_SINCOS_X86)
-        case detail::Isa::avx512:  // the AVX2 twin: no 512-bit form of its own
+        case detail::Isa::avx512:
+            crsc::avx512::run<W>(in, s, c, n);
+            return;
         case detail::Isa::avx2:
             crsc::avx2::run<W>(in, s, c, n);
             return;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the instruction-set twins of the array sine and cosine share: the
-// tables and constants of the scalar fast paths (src/trig.cpp, one of whose
-// fast paths each twin repeats lane by lane, operation for operation) and the
+// tables and constants of the scalar fast paths (src/trig.cpp: the SSE2 and
+// NEON twins repeat one of its fast paths lane by lane, operation for
+// operation; the AVX2 twin takes its phase and tables, the AVX-512 twin the
+// phase's constants) and the
 // scalar fallback for the lanes the twins do not decide. Included by
 // src/cr_sincos.cpp only.
 #ifndef TARN_VECTOR_UTILS_CR_SINCOS_COMMON_H

@@ -17,7 +17,7 @@ namespace tarn {
 namespace avx2 {
 
 #define TARN_VU_TARGET TARN_VU_AVX2
-#include "kernels_columns.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
 #undef TARN_VU_TARGET
 
 // The reference inverse, two rows of the result per 256-bit register, each

@@ -25,7 +25,7 @@ namespace tarn {
 namespace avx512 {
 
 #define TARN_VU_TARGET TARN_VU_AVX512
-#include "kernels_columns.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
 #undef TARN_VU_TARGET
 
 // Four columns at once: columns4 (kernels_columns.inc) with the columns of

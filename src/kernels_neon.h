@@ -18,7 +18,7 @@ namespace tarn {
 namespace neon {
 
 #define TARN_VU_TARGET TARN_VU_NEON_TARGET
-#include "kernels_columns.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
 #undef TARN_VU_TARGET
 
 struct Cols4 {

@@ -201,12 +201,12 @@ inline float norm4(vec4 v) { return norm4With<Lanes>(v); }
 // normalize3, v / norm3(v): kernels_vec3.inc over this vocabulary, the body
 // the SSE2 twin instantiates too.
 #define TARN_VU_TARGET
-#include "kernels_vec3.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_vec3.inc"
 #undef TARN_VU_TARGET
 // normalize4, v / norm4(v): kernels_vec4.inc over the four-lane vocabulary,
 // the body the SSE2 twin instantiates too.
 #define TARN_VU_TARGET
-#include "kernels_vec4.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_vec4.inc"
 #undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
@@ -262,7 +262,7 @@ inline vec4 mulVec4(mat4 const& m, vec4 v) {
 // multiplyMat3s: kernels_mat3.inc over this vocabulary, the body every twin
 // instantiates too. R(r, c) = (A(r,0) B(0,c) + A(r,1) B(1,c)) + A(r,2) B(2,c).
 #define TARN_VU_TARGET
-#include "kernels_mat3.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_mat3.inc"
 #undef TARN_VU_TARGET
 
 // The determinant of inverse4 and determinant4 from the 2x2 minors, written

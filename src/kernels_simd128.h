@@ -19,7 +19,7 @@ namespace tarn {
 namespace simd128 {
 
 #define TARN_VU_TARGET TARN_VU_SIMD128
-#include "kernels_columns.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
 #undef TARN_VU_TARGET
 
 struct Cols4 {

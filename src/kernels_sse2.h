@@ -24,10 +24,10 @@ namespace tarn {
 namespace sse2 {
 
 #define TARN_VU_TARGET TARN_VU_SSE2
-#include "kernels_columns.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
 #include "kernels_inverse3.inc"
-#include "kernels_mat3.inc"
-#include "kernels_vec3.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_mat3.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_vec3.inc"
 #undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
@@ -96,7 +96,7 @@ inline float norm4(vec4 v) { return ref::norm4With<Lanes>(v); }
 // normalize4: kernels_vec4.inc over this vocabulary, the body the reference
 // instantiates too.
 #define TARN_VU_TARGET TARN_VU_SSE2
-#include "kernels_vec4.inc"
+#include "tarn_vector_utils/detail/kernels/kernels_vec4.inc"
 #undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------

@@ -53,6 +53,12 @@ struct Lanes {
     static Reg fromVec3(vec3 v) { return Reg{{v.x, v.y, v.z}}; }
     // s in every lane.
     static Reg splatValue(float s) { return Reg{{s, s, s}}; }
+    // b0, b1, b2 each in every lane of s0, s1, s2.
+    static void splat3(float b0, float b1, float b2, Reg& s0, Reg& s1, Reg& s2) {
+        s0 = splatValue(b0);
+        s1 = splatValue(b1);
+        s2 = splatValue(b2);
+    }
     // The three flat triples of a 3x3 array.
     static void load3x3(float const* A, Reg& a0, Reg& a1, Reg& a2) {
         a0 = Reg{{A[0], A[1], A[2]}};

@@ -54,6 +54,12 @@ struct Lanes {
     }
     // s in every lane.
     static Reg splatValue(float s) { return _mm_set1_ps(s); }
+    // b0, b1, b2 each in every lane of s0, s1, s2.
+    static void splat3(float b0, float b1, float b2, Reg& s0, Reg& s1, Reg& s2) {
+        s0 = splatValue(b0);
+        s1 = splatValue(b1);
+        s2 = splatValue(b2);
+    }
 
     // Three floats into lanes 0..2; lane 3 is +0. Reads exactly three floats.
     static Reg load3(float const* p) {

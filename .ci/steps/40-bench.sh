@@ -8,13 +8,14 @@
 # (--paired) with the bounds, whose every row must have its figures, and the
 # script's own tests on synthetic busy-core runs. Then runs the golden
 # vectors and the batch suite with the SSE2 fast paths on and off (two
-# builds): both must give the same bits. Last, the benchmark is built with clang++ too.
+# builds): both must give the same bits. Then the A/B benchmark (bench/ab) builds
+# and runs against HEAD; last, the benchmark is built with clang++ too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 . .ci/lib.sh
 ci_install g++ clang cmake make libgtest-dev libgmock-dev \
-    libbenchmark-dev libglm-dev libeigen3-dev libcglm-dev python3 python3-matplotlib
+    libbenchmark-dev libglm-dev libeigen3-dev libcglm-dev python3 python3-matplotlib git binutils
 
 root=$PWD
 out=$root/build-ci/bench
@@ -81,6 +82,21 @@ for simd in ON OFF; do
         tail -n 3 "$out/report-tests.txt"
     fi
 done
+
+# The A/B benchmark builds and runs: here the library against itself (HEAD),
+# two rounds of two rows; every row must have its ratio.
+echo "--- A/B benchmark against HEAD (build and a two-round run)"
+start=$SECONDS
+if git rev-parse --verify -q HEAD >/dev/null; then
+    AB_FLAGS=O2 AB_JOBS=$jobs bench/ab/ab.sh HEAD "$out/ab" | tail -n 1
+    "$out/ab/O2/ab" --paired_reps=2 --paired_block_us=20 --paired_filter='^(mat4_mul|cr_sin_2pi)$' \
+        --paired_out="$out/ab/ab.json" >/dev/null
+    /usr/bin/python3 bench/ab/ab_report.py "$out/ab/ab.json" | tee "$out/ab/report.md"
+    [ "$(grep -c '^| \(mat4_mul\|cr_sin_2pi\) |' "$out/ab/report.md")" -ge 2 ]
+    echo "A/B built and ran in $((SECONDS - start)) s"
+else
+    echo "not a git checkout: A/B benchmark skipped"
+fi
 
 # The benchmark's cases are templates, where clang++ warns of things g++ does
 # not: it must build warning-free with both.

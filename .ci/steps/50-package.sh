@@ -37,9 +37,10 @@ fi
 # Whatever happens, leave the machine without the package (removed and purged).
 cleanup() { if known; then ci_dpkg --purge "$pkg"; fi; }
 trap cleanup EXIT
-# The public header and the detail headers it includes.
-mapfile -t headers < <(cd include && find . -name '*.h' | sed 's|^\./||' | sort)
-[ "${#headers[@]}" -ge 3 ] || { echo "include/ holds ${#headers[@]} headers" >&2; exit 1; }
+# The public header, the detail headers it includes and the kernels the
+# inline forms share with the library (detail/kernels/*.inc).
+mapfile -t headers < <(cd include && find . -name '*.h' -o -name '*.inc' | sed 's|^\./||' | sort)
+[ "${#headers[@]}" -ge 8 ] || { echo "include/ holds ${#headers[@]} headers" >&2; exit 1; }
 
 for kind in static shared; do
     shared=OFF

@@ -90,17 +90,18 @@ echo "--- what the header opens: the detail headers, and the intrinsics only wit
 # opened FLAGS: the headers one compile of header_only.cpp reads, one a line.
 opened() {
     # shellcheck disable=SC2086
-    g++ -std=c++17 $1 -I"$root/include" -M "$out/header_only.cpp" | tr ' \\' '\n\n' | grep -E '\.h$'
+    g++ -std=c++17 $1 -I"$root/include" -M "$out/header_only.cpp" | tr ' \\' '\n\n' | grep -E '\.(h|inc)$'
 }
 plain=$(opened "")
 inline_on=$(opened "-DTARN_VECTOR_UTILS_INLINE")
 grep -q 'tarn_vector_utils/detail/element_access\.h$' <<<"$plain" ||
     { echo "the header does not include its element access bodies" >&2; exit 1; }
-if grep -E 'tarn_vector_utils/detail/inline_forms\.h$|mmintrin\.h$' <<<"$plain"; then
+if grep -E 'tarn_vector_utils/detail/(inline_forms\.h|inline_lanes\.h|kernels/.*)$|mmintrin\.h$' <<<"$plain"; then
     echo "without TARN_VECTOR_UTILS_INLINE the header opens the inline forms or intrinsics (above)" >&2
     exit 1
 fi
-grep -q 'tarn_vector_utils/detail/inline_forms\.h$' <<<"$inline_on" && grep -q 'emmintrin\.h$' <<<"$inline_on" ||
+grep -q 'tarn_vector_utils/detail/inline_forms\.h$' <<<"$inline_on" && grep -q 'emmintrin\.h$' <<<"$inline_on" &&
+    grep -q 'tarn_vector_utils/detail/kernels/kernels_columns\.inc$' <<<"$inline_on" ||
     { echo "with TARN_VECTOR_UTILS_INLINE the header does not open the inline forms" >&2; exit 1; }
 echo "plain: $(grep -c . <<<"$plain") headers, no inline forms or intrinsics; inline forms on: $(grep -c . <<<"$inline_on")"
 

@@ -106,8 +106,9 @@ for kind in static shared; do
     meson test -C "$build" --print-errorlogs | grep -E '^ *[0-9]+/[0-9]+ |^Ok:|^Fail:'
     meson install -C "$build" >/dev/null
     (cd "$prefix" && find . -type f -o -type l | sort)
-    # Every header of include/ is installed: the detail headers too.
-    for h in $(cd include && find . -name '*.h' | sed 's|^\./||' | sort); do
+    # Every header of include/ is installed: the detail headers and the
+    # shared kernels (detail/kernels/*.inc) too.
+    for h in $(cd include && find . -name '*.h' -o -name '*.inc' | sed 's|^\./||' | sort); do
         cmp "include/$h" "$prefix/include/$h" || { echo "meson install: include/$h not shipped" >&2; exit 1; }
     done
     cmp LICENSE "$prefix/share/doc/tarn_vector_utils/LICENSE"

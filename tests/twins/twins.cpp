@@ -61,6 +61,28 @@ void report(Operation const& op, Isa twin, bool columnMajor, float const* in, fl
     printFloats("twin", got, op.nOut);
 }
 
+// The table's operations, and array forms long enough for several whole
+// blocks of every twin (the table's 13 elements fit in one tail of the
+// widest): only this test runs them, so the golden output has no lines of
+// them.
+std::vector<Operation> const& twinOperations() {
+    static std::vector<Operation> const ops = [] {
+        std::vector<Operation> t = tarn_test::operations();
+        constexpr std::size_t kLong = 45;  // 2 x 16 + 8 + 5
+        std::string const f(kLong, 'f'), ff(2 * kLong, 'f');
+        tarn_test::ops_detail::addEntry(t, "cr_sin_array_45", f, f, false, true,
+                            [](float const* i, float* o) { tarn::cr::sin(i, o, kLong); });
+        tarn_test::ops_detail::addEntry(t, "cr_cos_array_45_in_place", f, f, false, true, [](float const* i, float* o) {
+            std::memcpy(o, i, kLong * sizeof(float));
+            tarn::cr::cos(o, o, kLong);
+        });
+        tarn_test::ops_detail::addEntry(t, "cr_sinCos_array_45", f, ff, false, true,
+                            [](float const* i, float* o) { tarn::cr::sinCos(i, o, o + kLong, kLong); });
+        return t;
+    }();
+    return ops;
+}
+
 // Runs op on count inputs, block by block: each block once under the
 // reference and once under every twin, in both modes.
 Tally check(Operation const& op, std::vector<Isa> const& twins, std::uint64_t count, std::uint64_t seed) {
@@ -112,7 +134,7 @@ struct Totals {
 Totals runShare(std::vector<Isa> const& twins, std::uint64_t count, std::string const& only,
                 unsigned worker, unsigned workers) {
     Totals t;
-    auto const& ops = tarn_test::operations();
+    auto const& ops = twinOperations();
     for (std::size_t k = 0; k < ops.size(); ++k) {
         Operation const& op = ops[k];
         if (!only.empty() && op.name != only) continue;
@@ -194,7 +216,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
         } else if (std::strcmp(argv[i], "--list") == 0) {
-            for (Operation const& op : tarn_test::operations()) std::printf("%s\n", op.name.c_str());
+            for (Operation const& op : twinOperations()) std::printf("%s\n", op.name.c_str());
             return 0;
         } else {
             std::fprintf(stderr, "usage: %s [--count N] [--jobs N] [--only NAME] [--list]\n", argv[0]);

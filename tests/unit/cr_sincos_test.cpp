@@ -131,12 +131,13 @@ protected:
     Isa start_ = Isa::ref;
 };
 
-// Every length 0..17 from every offset 0..3 (so unaligned too) of the mixed
-// inputs, out of place and in place, against the scalar forms.
+// Every length 0..35 (up to two whole blocks of sixteen and a tail) from
+// every offset 0..3 (so unaligned too) of the mixed inputs, out of place and
+// in place, against the scalar forms.
 TEST_P(CrSinCosArrays, SameBitsAsTheScalarForms) {
     std::vector<float> const in = mixedInputs();
-    for (std::size_t first = 0; first + 20 < in.size(); first += 3) {
-        for (std::size_t n = 0; n <= 17; ++n) {
+    for (std::size_t first = 0; first + 35 < in.size(); first += 3) {
+        for (std::size_t n = 0; n <= 35; ++n) {
             for (std::size_t off = 0; off < 4; ++off) {
                 // Guard elements around each output show writes past its end.
                 std::vector<float> src(n + 8, 7.0f), s(n + 8, 7.0f), c(n + 8, 7.0f), inPlace(n + 8, 7.0f);

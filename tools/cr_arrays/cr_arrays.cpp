@@ -7,7 +7,8 @@
 //   cr_arrays --random N      N random bit patterns, plus the special values
 //   cr_arrays --range LO HI   the bit patterns LO..HI (hexadecimal, inclusive)
 //                             and the same with the sign bit set
-//   --isa NAME[,NAME...]      these twins only (ref, sse2, avx2, neon)
+//   --isa NAME[,NAME...]      these twins only (ref, sse2, avx2, avx512, neon;
+//                             by default every twin of the build)
 //   --threads N               worker threads (default: all cores)
 //   --control                 flips the low bit of one element of every
 //                             array result before the comparison: the run
@@ -73,7 +74,7 @@ void report(char const* isa, char const* what, std::uint32_t in, std::uint32_t g
 std::uint64_t checkChunk(char const* isa, std::uint32_t const* bits, std::size_t n) {
     constexpr std::size_t kMax = std::size_t{1} << 16;
     static thread_local std::vector<float> in(kMax + 1), s(kMax + 1), c(kMax + 1), ws(kMax), wc(kMax);
-    float* const x = in.data() + 1;  // misaligned for 8- and 16-byte loads
+    float* const x = in.data() + 1;  // misaligned for 8-, 16-, 32- and 64-byte loads
     for (std::size_t i = 0; i < n; ++i) {
         x[i] = floatOf(bits[i]);
         tarn::cr::sinCos(x[i], &ws[i], &wc[i]);
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     bool full = false;
     std::uint64_t randomCount = 0, lo = 0, hi = 0;
     bool range = false;
-    std::string isaList = "ref,sse2,avx2,neon";
+    std::string isaList;  // empty: every twin
     unsigned threads = std::thread::hardware_concurrency();
     for (int i = 1; i < argc; ++i) {
         std::string const a = argv[i];
@@ -174,9 +175,11 @@ int main(int argc, char** argv) {
     constexpr std::uint64_t kChunk = 1 << 16;
 
     bool ok = true, any = false;
-    for (Isa isa : {Isa::ref, Isa::sse2, Isa::avx2, Isa::neon}) {
+    for (Isa isa : tarn::detail::kIsas) {
         char const* const name = tarn::detail::isaName(isa);
-        if ((std::string(",") + isaList + ",").find(std::string(",") + name + ",") == std::string::npos) continue;
+        if (!isaList.empty() &&
+            (std::string(",") + isaList + ",").find(std::string(",") + name + ",") == std::string::npos)
+            continue;
         if (!tarn::detail::isaAvailable(isa)) {
             std::printf("%s: not available here, skipped\n", name);
             continue;
