@@ -519,8 +519,8 @@ void sinCosPeriodic(float xf, float* s, float* c) {
 
 
 // ------------------------------------------------------- the usual range
-// The grid path, for |x| < 128.5 / kPhase64Hi (about 6.3077, so all of
-// [-2 pi, 2 pi]): t = x H with H = kPhase64Hi is exact (a float times 29
+// The grid path, for |x| <= kGridEnd (about 6.3078, so all of [-2 pi,
+// 2 pi]): t = x H with H = kPhase64Hi is exact (a float times 29
 // bits), k is t rounded to an integer (t + kGridShifter, whose low bits hold
 // k + kGridK), and u = t - k is exact with |u| <= 1/2. Then x = (k + u) / H
 // exactly: the row of k holds sin and cos of k a, a = 1/H, folded into the
@@ -547,7 +547,8 @@ void sinCosPeriodic(float xf, float* s, float* c) {
 // and its product with u 2 2^-53 |A1 u|, the last sum 2^-53 |f|; with the
 // coefficients, below 2^-53 (2 |A0| + 3 |A1 u| + |f|) (1 + 2^-10) < 14
 // 2^-53 |f|. In all below 2^-43.2 |f|, that is under 920 units in the last
-// place of the double; the rounding test allows kGridUlps = 2048.
+// place of the double; the rounding test (roundsSafelyMasked) sends on every
+// double within kGridUlps - 1 = 2047 units of a float midpoint.
 constexpr std::uint64_t kGridUlps = 2048;
 
 // u (A1 + w (A3 + w A5)) + (A0 + w (A2 + w A4)) for the coefficients T of
