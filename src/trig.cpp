@@ -5,11 +5,16 @@
 // library is compiled with -ffp-contract=off). The results are therefore the
 // same bits on every platform with FLT_EVAL_METHOD 0.
 //
-// Outline. For |x| < 2^21, x is reduced to x = k pi/64 + r, |r| <= pi/128,
-// by a two- or three-part Cody-Waite step; a short polynomial in r and a
-// table of sin(j pi/64) give sin x, cos x or both in double with an error
-// bound (crSin, crCos, crSinCos). Beyond, and for the cotangent, the integer
-// significand is multiplied by a window of the bits of 1/pi in 32-bit limbs
+// Outline. For |x| up to about 6.3 (all of [-2 pi, 2 pi]), the sine and the
+// cosine alone (crSin, crCos) take the grid path: x kPhase64Hi = k + u
+// exactly, and row k of a table holds the coefficients of a polynomial in u
+// for sin x and for cos x (no phase error at all). Beyond, up to 2^21, and
+// for the pair (crSinCos) everywhere below 2^21, x is reduced to x =
+// k pi/64 + r, |r| <= pi/128, by a two- or three-part Cody-Waite step; a
+// short polynomial in r and a table of sin(j pi/64) give sin x, cos x or
+// both. Each fast path has an error bound and a rounding test. Beyond, and
+// for the cotangent, the integer significand is multiplied by a window of
+// the bits of 1/pi in 32-bit limbs
 // (exact for every input), to x = k pi/32 + r for the sine and cosine (the
 // pair's earlier fast path, sinCosOfPhase) or k pi/64 + r for the tangent.
 // If a double is too close to the midpoint of two floats for its bound, an
@@ -285,31 +290,48 @@ void sinCos(float xf, float* s, float* c) {
 namespace {
 
 // Every input the fast paths below do not take: a failed rounding test,
-// |x| >= 2^21, inf and NaN.
+// |x| >= 2^21, inf and NaN (and |x| < 2^-12, which the grid path sends here
+// only for the cosine just below 2^-12, where cos x is near the midpoint
+// 1 - 2^-25).
 [[gnu::noinline]] void sinCosSlow(float xf, float* s, float* c) {
     std::uint32_t const ax = bitsOf(xf) & 0x7fffffffu;
     if (ax >= 0x7f800000u) {
         *s = *c = quietNaN();
+    } else if (ax < 0x39800000u) {  // |x| < 2^-12: sin x rounds to x, cos x to 1
+        *s = xf;
+        *c = 1.0f;
     } else if (ax >= 0x4a000000u) {
         sinCosHuge(xf, s, c);
     } else {
         sinCosAccurate(xf, s, c);
     }
 }
-[[gnu::noinline]] float sinSlow(float xf) {
+// The sine or cosine alone, from x = xf as a double: the fast paths need
+// not keep the float once they have converted it.
+[[gnu::noinline]] float sinSlow(double x) {
     float s, c;
-    sinCosSlow(xf, &s, &c);
+    sinCosSlow(static_cast<float>(x), &s, &c);
     return s;
 }
-[[gnu::noinline]] float cosSlow(float xf) {
+[[gnu::noinline]] float cosSlow(double x) {
     float s, c;
-    sinCosSlow(xf, &s, &c);
+    sinCosSlow(static_cast<float>(x), &s, &c);
     return c;
 }
 
 // The fast paths' rounding test, in units in the last place of the double
 // (see the error bound below).
 constexpr std::uint64_t kFastUlps = 2048;
+
+// The rounding test in one masked test: false when the low 29 bits of y lie
+// in [2^28 - kUlps, 2^28 + kUlps), that is when a float midpoint is within
+// kUlps - 1 units in the last place of y (see roundsSafely, whose window
+// holds 2^28 + kUlps as well; kUlps a power of two).
+template <std::uint64_t kUlps>
+inline bool roundsSafelyMasked(double y) {
+    static_assert((kUlps & (kUlps - 1)) == 0, "a power of two");
+    return ((bitsOf(y) + (kUlps - 0x10000000u)) & (0x1fffffffu & ~(2 * kUlps - 1))) != 0;
+}
 
 enum class Path { fast, tiny, slow };
 
@@ -360,10 +382,26 @@ inline double sinOfPhase(double const* T, double phi, double w, double qs) {
 
 }  // namespace
 
-// Error bound of the fast paths (2^-12 <= |x| < 2^21). With delta_s =
-// 2^-47.4 the relative error of the sine polynomial and delta_c = 2^-44.6
-// the absolute error of cos r - 1 (see the tables), S and Ca rounded (2^-53
-// relative each), and |Ca phi| <= 0.0246:
+namespace {
+
+// ------------------------------------------------------ beyond the grid
+// The periodic path of the sine and the cosine alone, for |x| from the
+// grid's end (about 6.31) to about 1.6 10^6, in steps of pi/64 (kSinFast; the
+// cosine is the sine of row k + 32). From x and t = x kPhase64Hi (the grid's
+// first step): k is x k64OverPi rounded to an integer (within 2^-27 of the
+// exact phase, so |phi| <= 1/2 + 2^-27), t - k is exact (t a multiple of
+// 2^-45 below 1 in size, as |x| >= 4), and phi = ((t - k) + x kPhase64Mid) +
+// x kPhase64Lo (x kPhase64Mid exact) is within 2^-84 + 2^-52 |phi| of the
+// exact phase, as phase64's for |x| >= 16, which holds from 4 on (|k| <
+// 2^25 here). Where the
+// row's sine is 0, |phi| >= 2^-22 (phase64), so phi is within 2^-51.9
+// relative there. The bound of the rows' step (below, 2^-43.4) applies: under
+// 780 units in the last place of the double, test of kFastUlps.
+//
+// Error bound of that step (2^-12 <= |x| < 2^21, for the pair's periodic
+// path as well). With delta_s = 2^-47.4 the relative error of the sine
+// polynomial and delta_c = 2^-44.6 the absolute error of cos r - 1 (see the
+// tables), S and Ca rounded (2^-53 relative each), and |Ca phi| <= 0.0246:
 // - S = 0 (the row of 0 or pi): the result is Ca phi (1 + w qs), within
 //   delta_s + 2^-50.7 + 4 2^-53 (phi; Ca, the product, the last sum and the
 //   tiny correction's own roundings) of sin x: below 2^-47.1 relative;
@@ -375,33 +413,44 @@ inline double sinOfPhase(double const* T, double phi, double w, double qs) {
 //   and Sc1 included (under 2^-62 absolute): in all below 2^-43.4 relative.
 // A relative error e is below e 2^53 units in the last place of the double:
 // here 2^9.6 < 780, and the rounding test allows kFastUlps = 2048.
-float crSin(float xf) {
+//
+// a2 is twice the bits of x (the sign shifted out): the step takes |x| <
+// kBeyondEnd = 1.5 2^20, the slow path the rest, inf and NaN. The periodic
+// row is k + kRow (mod 128), the sine's or with kRow = 32 the cosine's,
+// straight from the low bits of the shifted sum.
+constexpr std::uint32_t kBeyondEnd = 0x49c00000u;  // 1.5 2^20
+template <int kRow>
+inline bool beyondPhase(double x, double t, std::uint32_t a2, double* phi, std::uint64_t* row) {
+    constexpr double kShift = kShifter + kRow;
+    double const shifted = x * k64OverPi + kShift;
+    *row = bitsOf(shifted);
+    *phi = ((t - (shifted - kShift)) + x * kPhase64Mid) + x * kPhase64Lo;
+    return a2 < 2 * kBeyondEnd;
+}
+
+inline float sinBeyond(double x, double t, std::uint32_t a2) {
     double phi;
     std::uint64_t k;
-    Path const p = phase64(xf, &phi, &k);
-    if (p == Path::tiny) return xf;
-    if (p == Path::slow) return sinSlow(xf);
+    if (TARN_FP_RARELY(!beyondPhase<0>(x, t, a2, &phi, &k))) return sinSlow(x);
     double const w = phi * phi;
     double const qs = kSinFastPoly[0] + w * kSinFastPoly[1];
     double const y = sinOfPhase(kSinFast[k & 127u], phi, w, qs);
-    if (!roundsSafely<kFastUlps>(y)) return sinSlow(xf);
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kFastUlps>(y))) return sinSlow(x);
     return static_cast<float>(y);
 }
 
-float crCos(float xf) {
+inline float cosBeyond(double x, double t, std::uint32_t a2) {
     double phi;
     std::uint64_t k;
-    Path const p = phase64(xf, &phi, &k);
-    if (p == Path::tiny) return 1.0f;
-    if (p == Path::slow) return cosSlow(xf);
+    if (TARN_FP_RARELY(!beyondPhase<32>(x, t, a2, &phi, &k))) return cosSlow(x);
     double const w = phi * phi;
     double const qs = kSinFastPoly[0] + w * kSinFastPoly[1];
-    double const y = sinOfPhase(kSinFast[(k + 32u) & 127u], phi, w, qs);
-    if (!roundsSafely<kFastUlps>(y)) return cosSlow(xf);
+    double const y = sinOfPhase(kSinFast[k & 127u], phi, w, qs);
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kFastUlps>(y))) return cosSlow(x);
     return static_cast<float>(y);
 }
 
-void crSinCos(float xf, float* s, float* c) {
+void sinCosPeriodic(float xf, float* s, float* c) {
     double phi;
     std::uint64_t k;
     Path const p = phase64(xf, &phi, &k);
@@ -467,6 +516,78 @@ void crSinCos(float xf, float* s, float* c) {
     *c = static_cast<float>(yc);
 #endif
 }
+
+
+// ------------------------------------------------------- the usual range
+// The grid path, for |x| <= kGridEnd (about 6.3078, so all of [-2 pi,
+// 2 pi]): t = x H with H = kPhase64Hi is exact (a float times 29
+// bits), k is t rounded to an integer (t + kGridShifter, whose low bits hold
+// k + kGridK), and u = t - k is exact with |u| <= 1/2. Then x = (k + u) / H
+// exactly: the row of k holds sin and cos of k a, a = 1/H, folded into the
+// coefficients of the polynomial in u (see kGrid), and there is no phase
+// error at all, so no second part of the phase, no period and no row
+// without a nonzero sine or cosine to guard (k a is never a multiple of pi/2
+// for k != 0). x = +-0 and tiny x fall into row 0, whose sine has -0 for its
+// even coefficients: u (A1 + ..) + (-0 + w (-0 + w (-0))) keeps the sign of
+// zero, and for |x| < 2^-12 the result is within 3 2^-53 of x (1 - x^2/6),
+// which rounds to x itself as the true sine does (subnormal x included).
+// |x| <= kGridEnd (0x40c9d8ea, the largest float with x H <= kGridK + 1/2)
+// keeps k in [-kGridK, kGridK], so the low 32 bits of the shifted sum are
+// the row's index; the bits of x decide that first, and anything else (inf
+// and NaN included) takes the periodic path.
+//
+// Error bound, relative, with f the sine or cosine of the row, A0 the row's
+// S (sine) or C (cosine), E = A0 + w (A2 + w A4) and O = u (A1 + w (A3 + w
+// A5)): |A0| <= 2 |f(x)| and |A1 u| <= 3.01 |f(x)| over the floats of every
+// row (kGrid). The polynomials: |A0| 2^-44.6 + |A1 u| 2^-47.4, below
+// (2 2^-44.6 + 3.01 2^-47.4) |f| < 2^-43.3 |f|. The rounded coefficients:
+// 2^-53 (|A0| + |A1 u|) and below 2^-64 |f| for the rest (|w A2| <= 2^-12
+// |A0|, |w A3| <= 2^-13 |A1|). The operations: w = u^2 and the inner sums
+// and products of E below 2^-53 2^-11 |A0|, E itself 2^-53 |E|, A1 + w (..)
+// and its product with u 2 2^-53 |A1 u|, the last sum 2^-53 |f|; with the
+// coefficients, below 2^-53 (2 |A0| + 3 |A1 u| + |f|) (1 + 2^-10) < 14
+// 2^-53 |f|. In all below 2^-43.2 |f|, that is under 920 units in the last
+// place of the double; the rounding test (roundsSafelyMasked) sends on every
+// double within kGridUlps - 1 = 2047 units of a float midpoint.
+constexpr std::uint64_t kGridUlps = 2048;
+
+// u (A1 + w (A3 + w A5)) + (A0 + w (A2 + w A4)) for the coefficients T of
+// one function, row j.
+inline double gridPoly(double const (&T)[6][2 * kGridK + 1], std::uint32_t j, double u) {
+    double const w = u * u;
+    return u * (T[1][j] + w * (T[3][j] + w * T[5][j])) + (T[0][j] + w * (T[2][j] + w * T[4][j]));
+}
+
+}  // namespace
+
+float crSin(float xf) {
+    double const x = xf;
+    double const t = x * kPhase64Hi;
+    std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
+    if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) return sinBeyond(x, t, a2);
+    double const shifted = t + kGridShifter;
+    std::uint32_t const j = static_cast<std::uint32_t>(bitsOf(shifted));  // k + kGridK
+    double const y = gridPoly(kGrid.sin, j, t - (shifted - kGridShifter));
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kGridUlps>(y))) return sinSlow(x);
+    return static_cast<float>(y);
+}
+
+float crCos(float xf) {
+    double const x = xf;
+    double const t = x * kPhase64Hi;
+    std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
+    if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) return cosBeyond(x, t, a2);
+    double const shifted = t + kGridShifter;
+    std::uint32_t const j = static_cast<std::uint32_t>(bitsOf(shifted));  // k + kGridK
+    double const y = gridPoly(kGrid.cos, j, t - (shifted - kGridShifter));
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kGridUlps>(y))) return cosSlow(x);
+    return static_cast<float>(y);
+}
+
+// The pair stays on the periodic path, whose two lanes share one row of
+// kSinCosFast: on the grid, the two functions' coefficients sit in separate
+// columns, and gathering them into pairs costs more than it saves.
+void crSinCos(float xf, float* s, float* c) { sinCosPeriodic(xf, s, c); }
 
 bool fastPhase(float xf, double* phi, unsigned* k) {
     std::uint64_t kb = 0;

@@ -19,8 +19,9 @@ void crSinCos(float x, float* s, float* c);
 // Its sine and its cosine alone (the same bits, half the work).
 float crSin(float x);
 float crCos(float x);
-// For tools/trig_check: the phase of their fast path, x 64/pi = k + phi
-// (k mod 128), or false where the fast path does not run.
+// For tools/trig_check: the phase of their periodic path in steps of pi/64
+// (beyond the grid of the usual range, and the pair's), x 64/pi = k + phi
+// (k mod 128), or false where that path does not run.
 bool fastPhase(float x, double* phi, unsigned* k);
 
 // The f of perspective: the float nearest to the double 1.0 / T, where

@@ -280,6 +280,108 @@ for j in range(128):
         cols.append([hexd(Sd)[0], hexd(sin128(jj + 32) * mp.pi / 64)[0], hexd(Sd * FC[0])[0], hexd(Sd * FC[1])[0]])
     w("    {%s}," % ", ".join(cols[i % 2][i // 2] for i in range(8)))
 w("};")
+
+# The grid of the usual range: with H = kPhase64Hi (29 bits, so that t = x H
+# is exact for a float x), k = t rounded to an integer and u = t - k (exact,
+# |u| <= 1/2), x = (k + u) / H exactly. So sin x = S cos(a u) + C sin(a u)
+# with a = 1/H, S = sin(k a), C = cos(k a), and no phase error at all; one row
+# per k in [-GK, GK] (no reduction modulo a period, as k a is not a multiple
+# of pi/64). sin(a u) = a u (1 + w (g0 + g1 w)), cos(a u) - 1 = w (h0 + h1 w),
+# w = u^2, and each row holds the rounded products
+#   sine:   S, C a, S h0, C a g0, S h1, C a g1
+#   cosine: C, -S a, C h0, -S a g0, C h1, -S a g1
+# evaluated as u (A1 + w (A3 + w A5)) + (A0 + w (A2 + w A4)).
+GK = 128
+Hg = mp.floor(64 / mp.pi * 2 ** 24) / 2 ** 24
+ag = 1 / Hg
+gs = lambda w: (mp.sin(ag * mp.sqrt(w)) / (ag * mp.sqrt(w)) - 1) / w if w != 0 else -ag * ag / 6
+gc = lambda w: (mp.cos(ag * mp.sqrt(w)) - 1) / w if w != 0 else -ag * ag / 2
+ug = mp.mpf(1) / 2
+GS = fit(gs, ug * ug, 1)
+GC = fit(gc, ug * ug, 1)
+egs = maxerr(lambda f: mp.sin(ag * f), lambda f: ag * f * (1 + f * f * poly(GS, f * f)), ug)
+egc = max(abs(f * f * poly(GC, f * f) - (mp.cos(ag * f) - 1)) for f in (ug * i / 4000 for i in range(1, 4001)))
+
+
+def nearest_floats(z):
+    """The two floats around the real z > 0 (z not a float)."""
+    e = int(mp.floor(mp.log(z, 2)))
+    q = mp.mpf(2) ** (e - 23)
+    lo = mp.floor(z / q) * q
+    return lo, lo + q
+
+
+rowsS, rowsC = [], []
+worstE = mp.mpf(0)
+for k in range(-GK, GK + 1):
+    th = k * ag
+    S, C = mp.sin(th), mp.cos(th)
+    rs = [S, C * ag, S * GC[0], C * ag * GS[0], S * GC[1], C * ag * GS[1]]
+    rc = [C, -S * ag, C * GC[0], -S * ag * GS[0], C * GC[1], -S * ag * GS[1]]
+    rowsS.append(rs)
+    rowsC.append(rc)
+    # The smallest |sin x| and |cos x| over the floats x of the row, |x| in
+    # [(k - 1/2) a, (k + 1/2) a]: at an end of the interval or, where a zero
+    # of the function lies inside, at the floats nearest that zero.
+    lo_, hi_ = (k - ug) * ag, (k + ug) * ag
+    for (fn, A0, q0) in ((mp.sin, S, 0), (mp.cos, C, 1)):
+        m = min(abs(fn(lo_)), abs(fn(hi_)))
+        for n in range(-10, 11):
+            z = (2 * n + q0) * mp.pi / 2
+            if lo_ < z < hi_ and z != 0:
+                for f_ in nearest_floats(abs(z)):
+                    m = min(m, abs(fn(f_ if z > 0 else -f_)))
+        if not (k == 0 and q0 == 0):
+            worstE = max(worstE, abs(A0) / m)
+# The odd part: |C sin(a u)| = |f(x) - S cos(a u)| <= |f(x)| + |S|, and a u
+# is within a factor 1 + 2^-10 of sin(a u).
+worstO = (1 + worstE) * (1 + mp.mpf(2) ** -10)
+w("// The grid of the usual range, steps of a = 1/kPhase64Hi: with k the nearest")
+w("// integer to x kPhase64Hi, row k + %d holds, for the sine, S, C a, S h0, C a g0," % GK)
+w("// S h1, C a g1 (S = sin(k a), C = cos(k a)) and for the cosine C, -S a, C h0,")
+w("// -S a g0, C h1, -S a g1, each the double nearest the exact product (24.7")
+w("// KB in all). In u, |u| <= 1/2, w = u^2: sin(a u) = a u (1 + w (g0 +")
+w("// g1 w)), relative error %s (2^%.1f); cos(a u) - 1 = w (h0 + h1 w)," % (mp.nstr(egs, 3), float(mp.log(egs, 2))))
+w("// absolute error %s (2^%.1f). Over the floats of each row (at most" % (mp.nstr(egc, 3), float(mp.log(egc, 2))))
+w("// |k a| + a/2), |A0| <= %.4f |f(x)| for the function f of the row (sine or" % float(worstE))
+w("// cosine; the sine's row 0 aside, where A0 = 0), and so |a u (C or S)| <=")
+w("// %.4f |f(x)|." % float(worstO))
+w("// The sine's row 0 holds -0 for its even coefficients, so that sin(-0) = -0.")
+# The largest float x with x H <= GK + 1/2 (a tie rounds to the even GK).
+xe = (GK + ug) / Hg
+ee = int(mp.floor(mp.log(xe, 2)))
+xe = mp.floor(xe / mp.mpf(2) ** (ee - 23)) * mp.mpf(2) ** (ee - 23)
+import struct
+w("constexpr int kGridK = %d;" % GK)
+w("constexpr std::uint32_t kGridEnd = 0x%08xu;  // the bits of the largest float on the grid" %
+  struct.unpack('<I', struct.pack('<f', float(xe)))[0])
+w("// 1.5 2^52 + kGridK: x H plus this rounds to an integer whose low 32 bits")
+w("// hold k + kGridK (|k| <= kGridK).")
+w("constexpr double kGridShifter = %s;" % hexd(mp.mpf(3) * 2 ** 51 + GK)[0])
+w("constexpr double kGridPoly[4] = {%s};  // g0, g1, h0, h1" % ", ".join(hexd(c)[0] for c in GS + GC))
+w("struct GridTable {")
+w("    double sin[6][%d];" % (2 * GK + 1))
+w("    double cos[6][%d];" % (2 * GK + 1))
+w("};")
+w("alignas(64) constexpr GridTable kGrid = {")
+for rows, zero_even in ((rowsS, True), (rowsC, False)):
+    w("    {")
+    for i in range(6):
+        vals = []
+        for k in range(-GK, GK + 1):
+            v = rows[k + GK][i]
+            if k == 0 and zero_even and i % 2 == 0:
+                vals.append("-0.0")
+            elif v == 0:
+                vals.append("0.0")
+            else:
+                vals.append(hexd(v)[0])
+        w("        {")
+        for n in range(0, len(vals), 4):
+            w("            " + ", ".join(vals[n:n + 4]) + ",")
+        w("        },")
+    w("    },")
+w("};")
 w("// tan r = r + r^3 (t0 + t1 r^2 + t2 r^4 + t3 r^6), |r| <= pi/128 (1 + 2^-20):")
 w("// relative error %s (2^%.1f)." % (mp.nstr(et, 3), float(mp.log(et, 2))))
 w("constexpr double kTanPoly[4] = {%s};" % ", ".join(hexd(c)[0] for c in T))
@@ -312,5 +414,6 @@ for n in range(1, 10):
 w("};")
 
 print("\n".join(out))
-print("sin %s cos-1 %s tan %s tan(phase) %s" % (mp.nstr(eqs, 3), mp.nstr(eqc, 3), mp.nstr(et, 3), mp.nstr(eqt, 3)),
-      file=sys.stderr)
+print("sin %s cos-1 %s tan %s tan(phase) %s grid sin %s cos-1 %s |A0|/|f| %s |odd|/|f| %s" % (
+    mp.nstr(eqs, 3), mp.nstr(eqc, 3), mp.nstr(et, 3), mp.nstr(eqt, 3), mp.nstr(egs, 3), mp.nstr(egc, 3),
+    mp.nstr(worstE, 4), mp.nstr(worstO, 4)), file=sys.stderr)

@@ -55,7 +55,12 @@ struct Case {
 // The last five are inputs whose double from the fast path of the sine alone
 // (0x3e5c11ed, 0x40471c9b and, beyond 16, 0x42b7a68f) or of the cosine alone
 // (0x3caebcc6, 0x3f44a58a) rounds to the wrong float: its rounding test
-// must send them to the accurate path.
+// must send them to the accurate path. The grid path of the usual range
+// (|x| <= 0x40c9d8ea, about 6.3078) has 5 such floats for the sine and 7 for
+// the cosine, each with both signs; the table holds 0x3e5c11ed, 0x40471c9b,
+// 0x3ef32001 and 0x3f69b541 (sine) and 0x3caebcc6, 0x3f44a58a, 0x3ce3983c
+// and 0x3cfcfbff (cosine). The grid's last float, 0x40c9d8ea, and the first
+// beyond it close the table.
 constexpr Case kCases[] = {
     {0x00000000u, 0x00000000u, 0x3f800000u}, {0x80000000u, 0x80000000u, 0x3f800000u},
     {0x00000001u, 0x00000001u, 0x3f800000u}, {0x80000001u, 0x80000001u, 0x3f800000u},
@@ -73,7 +78,10 @@ constexpr Case kCases[] = {
     {0x3a0f1bbdu, 0x3a0f1bbdu, 0x3f7ffffdu}, {0x3f8000e0u, 0x3f576b97u, 0x3f0a4fc8u},
     {0x3e5c11edu, 0x3e5a613fu, 0x3f7a1c5au}, {0x40471c9bu, 0x3cf995eeu, 0xbf7fe194u},
     {0x42b7a68fu, 0xbf28a233u, 0xbf409c3au}, {0x3caebcc6u, 0x3caeb962u, 0x3f7ff118u},
-    {0x3f44a58au, 0x3f31ded8u, 0x3f381d46u},
+    {0x3f44a58au, 0x3f31ded8u, 0x3f381d46u}, {0x3ef32001u, 0x3eea1732u, 0x3f63ad14u},
+    {0x3f69b541u, 0x3f4a923au, 0x3f1c8716u}, {0x3ce3983cu, 0x3ce390bdu, 0x3f7fe6b6u},
+    {0x3cfcfbffu, 0x3cfcf1b4u, 0x3f7fe0c1u}, {0x40c9d8eau, 0x3cc90a33u, 0x3f7fec43u},
+    {0x40c9d8ebu, 0x3cc90b33u, 0x3f7fec43u},
 };
 
 constexpr std::uint32_t kNaNInputs[] = {0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00001u, 0x7fa00000u,

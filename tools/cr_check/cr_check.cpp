@@ -79,7 +79,9 @@ struct Function {
 // the two (0x46199998: the fast sine would round the wrong way), the path
 // boundaries 2^-12, 16 and 2^21, and every input of 2^-12 <= x < 2^21 whose
 // double from the fast path in steps of pi/64 rounds to the wrong float sine
-// or cosine (the rounding test must catch each).
+// or cosine (the rounding test must catch each; the grid path of |x| <=
+// 0x40c9d8ea misrounds a subset of them), and the grid's last float and the
+// first beyond it.
 std::vector<std::uint32_t> const kSinCosHard = {
 #include "../trig_check/hard_inputs.inc"
     0x3ca025c6u, 0x4215bfe0u, 0x417fffffu, 0x41800000u,
@@ -87,7 +89,7 @@ std::vector<std::uint32_t> const kSinCosHard = {
     0x3f44a58au, 0x3f69b541u, 0x3fe5d7cdu, 0x40471c9bu, 0x407d1661u, 0x415b6f31u, 0x42378db8u,
     0x42a96399u, 0x42b7a68fu, 0x4371ade3u, 0x4384f128u, 0x43b168e5u, 0x43ea6e81u, 0x444e8d38u,
     0x45a8abb3u, 0x45c6116du, 0x4692d5b2u, 0x46a48a3du, 0x46f85a22u, 0x47077f85u, 0x474d265cu,
-    0x47a0e238u, 0x47d7c67eu, 0x47d9b652u, 0x4847462bu, 0x4856487cu, 0x495b1fa5u,
+    0x47a0e238u, 0x47d7c67eu, 0x47d9b652u, 0x4847462bu, 0x4856487cu, 0x495b1fa5u, 0x40c9d8eau, 0x40c9d8ebu,
 };
 
 // One line per function.
