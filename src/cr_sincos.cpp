@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Public sine and cosine (tarn::cr), scalar and array forms. The scalar forms
-// are trig.cpp's crSin, crCos and crSinCos, the library's own code whatever
+// Public sine and cosine (tarn::cr), array forms. The scalar forms (in
+// trig.cpp) are the library's own code whatever
 // TARN_VECTOR_UTILS_SYSTEM_LIBM says (that option only changes what the
 // builders call). The array forms run an instruction-set twin chosen once
 // per call (isa.h) that computes in double lanes, correctly rounded wherever
@@ -44,9 +44,7 @@
 namespace tarn {
 namespace cr {
 
-float sin(float x) { return detail::crSin(x); }
-float cos(float x) { return detail::crCos(x); }
-void sinCos(float x, float* s, float* c) { detail::crSinCos(x, s, c); }
+// The scalar sin, cos and sinCos are defined in trig.cpp, beside their code.
 
 namespace {
 

@@ -30,6 +30,12 @@
 // library's own code in every configuration.
 #include "trig.h"
 
+// The tools and tests that compile this file on its own (for the internal
+// functions of trig.h) leave out the public forms at its end.
+#if defined(TARN_VECTOR_UTILS_BUILDING)
+#include "tarn_vector_utils.h"
+#endif
+
 #include "fp.h"
 
 #include <cstdint>
@@ -41,6 +47,15 @@
 
 #ifdef TARN_VECTOR_UTILS_SYSTEM_LIBM
 #include <cmath>
+#endif
+
+// The fast paths of the sine and cosine are inlined into every entry point:
+// the public tarn::cr::sin, cos and sinCos are these functions themselves
+// (defined at the end of this file), not calls that jump to them.
+#if defined(__GNUC__)
+#define TARN_TRIG_BODY inline __attribute__((always_inline))
+#else
+#define TARN_TRIG_BODY inline
 #endif
 
 namespace tarn {
@@ -450,7 +465,7 @@ inline float cosBeyond(double x, double t, std::uint32_t a2) {
     return static_cast<float>(y);
 }
 
-void sinCosPeriodic(float xf, float* s, float* c) {
+TARN_TRIG_BODY void sinCosPeriodic(float xf, float* s, float* c) {
     double phi;
     std::uint64_t k;
     Path const p = phase64(xf, &phi, &k);
@@ -558,9 +573,7 @@ inline double gridPoly(double const (&T)[6][2 * kGridK + 1], std::uint32_t j, do
     return u * (T[1][j] + w * (T[3][j] + w * T[5][j])) + (T[0][j] + w * (T[2][j] + w * T[4][j]));
 }
 
-}  // namespace
-
-float crSin(float xf) {
+TARN_TRIG_BODY float sinBody(float xf) {
     double const x = xf;
     double const t = x * kPhase64Hi;
     std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
@@ -572,7 +585,7 @@ float crSin(float xf) {
     return static_cast<float>(y);
 }
 
-float crCos(float xf) {
+TARN_TRIG_BODY float cosBody(float xf) {
     double const x = xf;
     double const t = x * kPhase64Hi;
     std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
@@ -583,6 +596,11 @@ float crCos(float xf) {
     if (TARN_FP_RARELY(!roundsSafelyMasked<kGridUlps>(y))) return cosSlow(x);
     return static_cast<float>(y);
 }
+
+}  // namespace
+
+float crSin(float xf) { return sinBody(xf); }
+float crCos(float xf) { return cosBody(xf); }
 
 // The pair stays on the periodic path, whose two lanes share one row of
 // kSinCosFast: on the grid, the two functions' coefficients sit in separate
@@ -598,7 +616,7 @@ bool fastPhase(float xf, double* phi, unsigned* k) {
 
 #ifndef TARN_VECTOR_UTILS_SYSTEM_LIBM
 
-void sinCos(float x, float* s, float* c) { crSinCos(x, s, c); }
+void sinCos(float x, float* s, float* c) { sinCosPeriodic(x, s, c); }
 
 namespace {
 
@@ -735,4 +753,17 @@ float perspectiveF(float fovy) {
 #endif  // TARN_VECTOR_UTILS_SYSTEM_LIBM
 
 }  // namespace detail
+
+#if defined(TARN_VECTOR_UTILS_BUILDING)
+#ifdef TARN_VECTOR_UTILS_TEST_FAULT_SINE_ULP
+#undef sinCos
+#endif
+namespace cr {
+
+float sin(float x) { return detail::sinBody(x); }
+float cos(float x) { return detail::cosBody(x); }
+void sinCos(float x, float* s, float* c) { detail::sinCosPeriodic(x, s, c); }
+
+}  // namespace cr
+#endif
 }  // namespace tarn
