@@ -5,11 +5,11 @@
 // library is compiled with -ffp-contract=off). The results are therefore the
 // same bits on every platform with FLT_EVAL_METHOD 0.
 //
-// Outline. For |x| up to about 6.3 (all of [-2 pi, 2 pi]), the sine and the
-// cosine alone (crSin, crCos) take the grid path: x kPhase64Hi = k + u
-// exactly, and row k of a table holds the coefficients of a polynomial in u
-// for sin x and for cos x (no phase error at all). Beyond, up to 2^21, and
-// for the pair (crSinCos) everywhere below 2^21, x is reduced to x =
+// Outline. For |x| up to about 6.3 (all of [-2 pi, 2 pi]), the sine, the
+// cosine and the pair (crSin, crCos, crSinCos) take the grid path:
+// x kPhase64Hi = k + u exactly, and row k of a table holds the coefficients
+// of a polynomial in u for sin x and for cos x (no phase error at all).
+// Beyond, up to 2^21, x is reduced to x =
 // k pi/64 + r, |r| <= pi/128, by a two- or three-part Cody-Waite step; a
 // short polynomial in r and a table of sin(j pi/64) give sin x, cos x or
 // both. Each fast path has an error bound and a rounding test. Beyond, and
@@ -597,15 +597,82 @@ TARN_TRIG_BODY float cosBody(float xf) {
     return static_cast<float>(y);
 }
 
+#if defined(__GNUC__)
+// The grid's coefficients of the sine and of the cosine side by side, for
+// the pair: row j holds {sine A_c, cosine A_c} for c = 0..5, so that one row
+// gives both polynomials as the two lanes of pairs of doubles. Built from
+// kGrid at compile time.
+struct GridPairs {
+    double row[2 * kGridK + 1][12];
+};
+constexpr GridPairs makeGridPairs() {
+    GridPairs g{};
+    for (int j = 0; j < 2 * kGridK + 1; ++j)
+        for (int c = 0; c < 6; ++c) {
+            g.row[j][2 * c] = kGrid.sin[c][j];
+            g.row[j][2 * c + 1] = kGrid.cos[c][j];
+        }
+    return g;
+}
+alignas(64) constexpr GridPairs kGridPairs = makeGridPairs();
+#endif
+
+// The pair: on the grid, gridPoly of the sine and of the cosine in the two
+// lanes of pairs of doubles (the same operations lane by lane, so each lane
+// holds the double of sinBody or cosBody and the grid's bound holds); beyond
+// it, the periodic path.
+TARN_TRIG_BODY void sinCosBody(float xf, float* s, float* c) {
+#if defined(__GNUC__)
+    double const x = xf;
+    double const t = x * kPhase64Hi;
+    std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
+    if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) {
+        sinCosPeriodic(xf, s, c);
+        return;
+    }
+    double const shifted = t + kGridShifter;
+    std::uint32_t const j = static_cast<std::uint32_t>(bitsOf(shifted));  // k + kGridK
+    double const u = t - (shifted - kGridShifter);
+    double const w = u * u;
+    double const* const R = kGridPairs.row[j];
+    Pair A[6];
+    std::memcpy(A, R, sizeof A);
+    Pair const uv = {u, u}, wv = {w, w};
+    Pair const y = uv * (A[1] + wv * (A[3] + wv * A[5])) + (A[0] + wv * (A[2] + wv * A[4]));
+#if defined(__SSE2__)
+    // roundsSafelyMasked of both lanes on the low 32 bits of each, and both
+    // conversions at once.
+    __m128i const v = _mm_castpd_si128(_mm_loadu_pd(reinterpret_cast<double const*>(&y)));
+    __m128i const low = _mm_and_si128(
+        _mm_add_epi32(v, _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(kGridUlps - 0x10000000u)))),
+        _mm_set1_epi32(static_cast<int>(0x1fffffffu & ~static_cast<std::uint32_t>(2 * kGridUlps - 1))));
+    int const fail = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, _mm_setzero_si128())));
+    if (TARN_FP_RARELY(fail & 5)) {
+        sinCosSlow(xf, s, c);
+        return;
+    }
+    __m128 const f = _mm_cvtpd_ps(_mm_castsi128_pd(v));
+    _mm_store_ss(s, f);
+    _mm_store_ss(c, _mm_shuffle_ps(f, f, 1));
+#else
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kGridUlps>(y[0]) || !roundsSafelyMasked<kGridUlps>(y[1]))) {
+        sinCosSlow(xf, s, c);
+        return;
+    }
+    *s = static_cast<float>(y[0]);
+    *c = static_cast<float>(y[1]);
+#endif
+#else
+    sinCosPeriodic(xf, s, c);
+#endif
+}
+
 }  // namespace
 
 float crSin(float xf) { return sinBody(xf); }
 float crCos(float xf) { return cosBody(xf); }
 
-// The pair stays on the periodic path, whose two lanes share one row of
-// kSinCosFast: on the grid, the two functions' coefficients sit in separate
-// columns, and gathering them into pairs costs more than it saves.
-void crSinCos(float xf, float* s, float* c) { sinCosPeriodic(xf, s, c); }
+void crSinCos(float xf, float* s, float* c) { sinCosBody(xf, s, c); }
 
 bool fastPhase(float xf, double* phi, unsigned* k) {
     std::uint64_t kb = 0;
@@ -616,7 +683,7 @@ bool fastPhase(float xf, double* phi, unsigned* k) {
 
 #ifndef TARN_VECTOR_UTILS_SYSTEM_LIBM
 
-void sinCos(float x, float* s, float* c) { sinCosPeriodic(x, s, c); }
+void sinCos(float x, float* s, float* c) { sinCosBody(x, s, c); }
 
 namespace {
 
@@ -762,7 +829,7 @@ namespace cr {
 
 float sin(float x) { return detail::sinBody(x); }
 float cos(float x) { return detail::cosBody(x); }
-void sinCos(float x, float* s, float* c) { detail::sinCosPeriodic(x, s, c); }
+void sinCos(float x, float* s, float* c) { detail::sinCosBody(x, s, c); }
 
 }  // namespace cr
 #endif
