@@ -573,29 +573,22 @@ inline double gridPoly(double const (&T)[6][2 * kGridK + 1], std::uint32_t j, do
     return u * (T[1][j] + w * (T[3][j] + w * T[5][j])) + (T[0][j] + w * (T[2][j] + w * T[4][j]));
 }
 
-TARN_TRIG_BODY float sinBody(float xf) {
+// The sine (Cos false) or the cosine of one float: the grid, or beyond it
+// the periodic path.
+template <bool Cos>
+TARN_TRIG_BODY float gridBody(float xf) {
     double const x = xf;
     double const t = x * kPhase64Hi;
     std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
-    if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) return sinBeyond(x, t, a2);
+    if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) return Cos ? cosBeyond(x, t, a2) : sinBeyond(x, t, a2);
     double const shifted = t + kGridShifter;
     std::uint32_t const j = static_cast<std::uint32_t>(bitsOf(shifted));  // k + kGridK
-    double const y = gridPoly(kGrid.sin, j, t - (shifted - kGridShifter));
-    if (TARN_FP_RARELY(!roundsSafelyMasked<kGridUlps>(y))) return sinSlow(x);
+    double const y = gridPoly(Cos ? kGrid.cos : kGrid.sin, j, t - (shifted - kGridShifter));
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kGridUlps>(y))) return Cos ? cosSlow(xf) : sinSlow(xf);
     return static_cast<float>(y);
 }
-
-TARN_TRIG_BODY float cosBody(float xf) {
-    double const x = xf;
-    double const t = x * kPhase64Hi;
-    std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
-    if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) return cosBeyond(x, t, a2);
-    double const shifted = t + kGridShifter;
-    std::uint32_t const j = static_cast<std::uint32_t>(bitsOf(shifted));  // k + kGridK
-    double const y = gridPoly(kGrid.cos, j, t - (shifted - kGridShifter));
-    if (TARN_FP_RARELY(!roundsSafelyMasked<kGridUlps>(y))) return cosSlow(x);
-    return static_cast<float>(y);
-}
+TARN_TRIG_BODY float sinBody(float xf) { return gridBody<false>(xf); }
+TARN_TRIG_BODY float cosBody(float xf) { return gridBody<true>(xf); }
 
 #if defined(__GNUC__)
 // The grid's coefficients of the sine and of the cosine side by side, for
