@@ -59,24 +59,35 @@ void runScalar(float const* in, float* s, float* c, std::size_t n) {
     }
 }
 
+// One case per instruction set of the registry (isa.h) whose family this
+// build has array twins for: the set's crsc::<name>::run, so a set added to
+// the registry in such a family needs its twin (or a namespace alias naming
+// the twin it takes) here. Every other set, the reference included, runs the
+// scalar function element by element.
+#if defined(TARN_CR_SINCOS_X86)
+#define TARN_CR_TWIN_x86(name)                 \
+    case detail::Isa::name:                    \
+        crsc::name::run<W>(in, s, c, n);       \
+        return;
+#else
+#define TARN_CR_TWIN_x86(name)
+#endif
+#if defined(TARN_CR_SINCOS_NEON)
+#define TARN_CR_TWIN_arm64(name)               \
+    case detail::Isa::name:                    \
+        crsc::name::run<W>(in, s, c, n);       \
+        return;
+#else
+#define TARN_CR_TWIN_arm64(name)
+#endif
+#define TARN_CR_TWIN_any(name)
+#define TARN_CR_TWIN_wasm(name)
+#define TARN_CR_TWIN(name, family, check) TARN_CR_TWIN_##family(name)
+
 template <int W>
 void run(float const* in, float* s, float* c, std::size_t n) {
     switch (detail::activeIsa()) {
-#if defined(TARN_CR_SINCOS_X86)
-        case detail::Isa::avx512:
-            crsc::avx512::run<W>(in, s, c, n);
-            return;
-        case detail::Isa::avx2:
-            crsc::avx2::run<W>(in, s, c, n);
-            return;
-        case detail::Isa::sse2:
-            crsc::sse2::run<W>(in, s, c, n);
-            return;
-#elif defined(TARN_CR_SINCOS_NEON)
-        case detail::Isa::neon:
-            crsc::neon::run<W>(in, s, c, n);
-            return;
-#endif
+        TARN_VU_ISAS(TARN_CR_TWIN)
         default:
             runScalar<W>(in, s, c, n);
             return;
