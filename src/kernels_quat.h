@@ -353,30 +353,33 @@ TARN_VU_AVX2 inline quat quatSlerp(quat const& a, quat const& b, float const& t)
     return sse2q::fromLanes(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(wa, A), _mm256_mul_pd(wb, B))));
 }
 
-// The SSE2 twin's lanes, columns 0 and 1 side by side in one register.
-TARN_VU_AVX2 inline mat4 quatToMat4(quat const& q, bool columnMajor) {
+// The SSE2 twin's lanes, columns 0 and 1 side by side in one register, q
+// broadcast to both halves by the load; column 2 and the last one (0, 0, 0,
+// 1) leave in one 256-bit store. Always inlined: toMat4 runs it in its own
+// body (see there), the twin below out of line.
+__attribute__((target("avx2"), always_inline)) inline mat4 quatToMat4Lanes(quat const& q, bool columnMajor) {
     alignas(32) static constexpr int kPerm[4][8] = {
         {1, 0, 0, 3, 0, 0, 1, 3}, {1, 1, 2, 3, 1, 0, 2, 3},   // U: of v, of v2
         {2, 3, 3, 3, 3, 2, 3, 3}, {2, 2, 1, 3, 2, 2, 0, 3}};  // V: of v, of v2
-    alignas(32) static constexpr unsigned kSign[3][8] = {
+    alignas(32) static constexpr unsigned kSign[2][8] = {
         {0, 0, 0x80000000u, 0, 0x80000000u, 0, 0, 0},   // the V terms subtracted
-        {0x80000000u, 0, 0, 0, 0, 0x80000000u, 0, 0},   // the diagonal: 1 - sum
-        {0, 0, 0, 0xffffffffu, 0, 0, 0, 0xffffffffu}};  // lane 3 cleared (and-not)
+        {0x80000000u, 0, 0, 0, 0, 0x80000000u, 0, 0}};  // the diagonal: 1 - sum
     alignas(32) static constexpr float kK[8] = {1.0f, -0.0f, -0.0f, 0.0f, -0.0f, 1.0f, -0.0f, 0.0f};
-    alignas(16) static constexpr unsigned kWSign[2][4] = {{0, 0, 0, 0x80000000u}, {0, 0, 0, 0}};
-    __m128 const v = _mm_xor_ps(_mm_loadu_ps(&q.x), _mm_load_ps(reinterpret_cast<float const*>(kWSign[columnMajor])));
-    __m256 const V = _mm256_insertf128_ps(_mm256_castps128_ps256(v), v, 1);
+    alignas(32) static constexpr float kLast[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    alignas(32) static constexpr unsigned kWSign[2][8] = {{0, 0, 0, 0x80000000u, 0, 0, 0, 0x80000000u}, {}};
+    __m256 const V = _mm256_xor_ps(_mm256_broadcast_ps(reinterpret_cast<__m128 const*>(&q.x)),
+                                   _mm256_load_ps(reinterpret_cast<float const*>(kWSign[columnMajor])));
     __m256 const V2 = _mm256_add_ps(V, V);
     __m256i const* const P = reinterpret_cast<__m256i const*>(kPerm);
-    __m256 const* const S = reinterpret_cast<__m256 const*>(kSign);
     __m256 const s01 = _mm256_add_ps(
         _mm256_mul_ps(_mm256_permutevar_ps(V, _mm256_load_si256(P)), _mm256_permutevar_ps(V2, _mm256_load_si256(P + 1))),
         _mm256_xor_ps(_mm256_mul_ps(_mm256_permutevar_ps(V, _mm256_load_si256(P + 2)),
                                     _mm256_permutevar_ps(V2, _mm256_load_si256(P + 3))),
-                      _mm256_load_ps(reinterpret_cast<float const*>(S))));
-    __m256 const c01 = _mm256_andnot_ps(_mm256_load_ps(reinterpret_cast<float const*>(S + 2)),
-                                        _mm256_add_ps(_mm256_load_ps(kK), _mm256_xor_ps(s01, _mm256_load_ps(reinterpret_cast<float const*>(S + 1)))));
-    __m128 const v2 = _mm256_castps256_ps128(V2);
+                      _mm256_load_ps(reinterpret_cast<float const*>(kSign[0]))));
+    __m256 const c01 = _mm256_blend_ps(
+        _mm256_add_ps(_mm256_load_ps(kK), _mm256_xor_ps(s01, _mm256_load_ps(reinterpret_cast<float const*>(kSign[1])))),
+        _mm256_setzero_ps(), 0x88);
+    __m128 const v = _mm256_castps256_ps128(V), v2 = _mm256_castps256_ps128(V2);
     __m128 const s2 = _mm_add_ps(_mm_mul_ps(_mm_permute_ps(v, _MM_SHUFFLE(3, 0, 1, 0)), _mm_permute_ps(v2, _MM_SHUFFLE(3, 0, 2, 2))),
                                  _mm_xor_ps(_mm_mul_ps(_mm_permute_ps(v, _MM_SHUFFLE(3, 1, 3, 3)), _mm_permute_ps(v2, _MM_SHUFFLE(3, 1, 0, 1))),
                                             _mm_castsi128_ps(_mm_set_epi32(0, 0, int(0x80000000u), 0))));
@@ -384,10 +387,11 @@ TARN_VU_AVX2 inline mat4 quatToMat4(quat const& q, bool columnMajor) {
                                  _mm_xor_ps(s2, _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, 0))));
     mat4 m;
     _mm256_storeu_ps(m.data, c01);
-    _mm_storeu_ps(m.data + 8, _mm_and_ps(c2, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1))));
-    _mm_storeu_ps(m.data + 12, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+    _mm256_storeu_ps(m.data + 8, _mm256_blend_ps(_mm256_castps128_ps256(c2), _mm256_load_ps(kLast), 0xf8));
     return m;
 }
+
+TARN_VU_AVX2 inline mat4 quatToMat4(quat const& q, bool columnMajor) { return quatToMat4Lanes(q, columnMajor); }
 
 }  // namespace avx2q
 

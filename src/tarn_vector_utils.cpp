@@ -688,7 +688,29 @@ void orthoNormalizeMatrix(mat4& m) {
 quat quat::operator*(quat const& r) const { return TARN_VU_KERNEL(quatMul, *this, r); }
 vec3 quat::operator*(vec3 const& v) const { return TARN_VU_KERNEL(quatRotate, *this, v); }
 quat slerp(quat const& a, quat const& b, float const& t) { return TARN_VU_KERNEL(quatSlerp, a, b, t); }
+#if defined(TARN_VU_X86)
+namespace {
+// toMat4 on the paths other than AVX2 and AVX-512, compiled for the baseline.
+__attribute__((noinline, cold)) mat4 toMat4Other(quat const& q) {
+    return TARN_VU_KERNEL(quatToMat4, q, columnMajorMode());
+}
+}  // namespace
+
+// The AVX2 kernel in toMat4's own body: called, with the result's address
+// saved around the call (g++ passes a returned struct's address on in no
+// tail call), it took 1.12 times as long as the scalar code compiled for
+// AVX2. So this one function of the file is compiled for AVX2, and it runs
+// no AVX instruction before its test of the twin: the test reads one byte,
+// the other paths only pass q's address on to toMat4Other.
+TARN_VU_AVX2 mat4 toMat4(quat const& q) {
+    unsigned char const isa = loadIsa();
+    if (__builtin_expect(static_cast<unsigned char>(isa - 2u) < 2u, 1))
+        return avx2q::quatToMat4Lanes(q, columnMajorMode());
+    return toMat4Other(q);
+}
+#else
 mat4 toMat4(quat const& q) { return TARN_VU_KERNEL(quatToMat4, q, columnMajorMode()); }
+#endif
 
 }  // namespace tarn
 
