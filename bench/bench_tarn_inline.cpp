@@ -21,7 +21,6 @@ void registerTarnInline(std::vector<Case>& c) {
     add(c, "cross", "tarn_inline", BENCH_CASE(cross));
     add(c, "quat_mul", "tarn_inline", BENCH_CASE(tq::mul));
     add(c, "quat_rotate_vec3", "tarn_inline", BENCH_CASE(tq::rotate));
-    add(c, "quat_to_mat4", "tarn_inline", BENCH_CASE(tq::toMat4));
 #else
     (void)c;
 #endif

@@ -325,37 +325,6 @@ TARN_VU_INLINE_STEP vec3 quatRotate(quat const& q, vec3 const& v) {
     f4 const r = Lanes::add(p, Lanes::mul(broadcastLane<3>(u), tn));
     return as<vec3>(Lanes::add(r, lanes<1, 2, 0, 3>(c)));
 }
-// The rotation matrix in the kernels' column-major view, placed for the
-// mode: row-major stores the transpose, which is the column-major matrix of
-// (x, y, z, -w). Column j is K + (+-S) with S the sum of two products, the
-// diagonal's lane of K 1 and the others -0 (which leaves a sum, a zero's
-// sign included, as it is); lane 3 is masked to +0, and column 3 is
-// (0, 0, 0, 1).
-TARN_VU_INLINE_STEP mat4 quatToMat4(quat const& q) {
-    f4 v = load(q);
-    if (__builtin_expect(!storageColumnMajor, 0)) v = flip<0x8>(v);
-    f4 const v2 = add(v, v);
-    // (yy + zz, xy + wz, xz - wy), (xy - wz, xx + zz, yz + wx),
-    // (xz + wy, yz - wx, xx + yy).
-    f4 const s0 = add(mul(lanes<1, 0, 0, 3>(v), lanes<1, 1, 2, 3>(v2)),
-                      flip<0x4>(mul(lanes<2, 3, 3, 3>(v), lanes<2, 2, 1, 3>(v2))));
-    f4 const s1 = add(mul(lanes<0, 0, 1, 3>(v), lanes<1, 0, 2, 3>(v2)),
-                      flip<0x1>(mul(lanes<3, 2, 3, 3>(v), lanes<2, 2, 0, 3>(v2))));
-    f4 const s2 = add(mul(lanes<0, 1, 0, 3>(v), lanes<2, 2, 0, 3>(v2)),
-                      flip<0x2>(mul(lanes<3, 3, 1, 3>(v), lanes<1, 0, 1, 3>(v2))));
-    int const one = 0x3f800000, nz = static_cast<int>(0x80000000u);
-    f4 const keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-    f4 const c0 = add(_mm_castsi128_ps(_mm_setr_epi32(one, nz, nz, 0)), flip<0x1>(s0));
-    f4 const c1 = add(_mm_castsi128_ps(_mm_setr_epi32(nz, one, nz, 0)), flip<0x2>(s1));
-    f4 const c2 = add(_mm_castsi128_ps(_mm_setr_epi32(nz, nz, one, 0)), flip<0x4>(s2));
-    mat4 m;
-    _mm_storeu_ps(m.data, _mm_and_ps(c0, keep));
-    _mm_storeu_ps(m.data + 4, _mm_and_ps(c1, keep));
-    _mm_storeu_ps(m.data + 8, _mm_and_ps(c2, keep));
-    _mm_storeu_ps(m.data + 12, _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, one)));
-    return m;
-}
-
 }  // inline namespace avx or sse2
 }  // namespace inl
 }  // namespace detail
@@ -484,7 +453,6 @@ TARN_VU_INLINE_FORM quat quat::operator*(quat const& r) const {
 }
 TARN_VU_INLINE_FORM vec3 quat::operator*(vec3 const& v) const { return detail::inl::quatRotate(*this, v); }
 TARN_VU_INLINE_FORM vec3 rotate(quat const& q, vec3 const& v) { return detail::inl::quatRotate(q, v); }
-TARN_VU_INLINE_FORM mat4 toMat4(quat const& q) { return detail::inl::quatToMat4(q); }
 
 #if defined(__clang__)
 #pragma clang diagnostic pop
