@@ -496,11 +496,15 @@ TARN_TRIG_BODY void sinCosPeriodic(float xf, float* s, float* c) {
 #if defined(__SSE2__)
     // The rounding test of both lanes (see roundsSafely) on the low 32 bits
     // of each (only the low 29 matter, and what is compared is below 2^29),
-    // and both conversions at once.
+    // and both conversions at once. Lanes 1 and 3 of the constants are
+    // arbitrary, unlike lanes 0 and 2, so that the compiler loads them from
+    // memory rather than broadcasting them from a general register.
+    constexpr int kAdd = static_cast<int>(static_cast<std::uint32_t>(kFastUlps - 0x10000000u));
+    constexpr int kTwice = static_cast<int>(2 * kFastUlps);
     __m128i const v = _mm_castpd_si128(_mm_loadu_pd(reinterpret_cast<double const*>(&y)));
-    __m128i const low = _mm_and_si128(_mm_add_epi32(v, _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(kFastUlps - 0x10000000u)))),
-                                      _mm_set1_epi32(0x1fffffff));
-    int const pass = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(low, _mm_set1_epi32(static_cast<int>(2 * kFastUlps)))));
+    __m128i const low = _mm_and_si128(_mm_add_epi32(v, _mm_setr_epi32(kAdd, 0, kAdd, 1)),
+                                      _mm_setr_epi32(0x1fffffff, 0, 0x1fffffff, 1));
+    int const pass = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(low, _mm_setr_epi32(kTwice, 0, kTwice, 1))));
     if ((pass & 5) != 5) {
         sinCosSlow(xf, s, c);
         return;
@@ -617,28 +621,42 @@ alignas(64) constexpr GridPairs kGridPairs = makeGridPairs();
 TARN_TRIG_BODY void sinCosBody(float xf, float* s, float* c) {
 #if defined(__GNUC__)
     double const x = xf;
-    double const t = x * kPhase64Hi;
+    double t = x * kPhase64Hi;
     std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
     if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) {
         sinCosPeriodic(xf, s, c);
         return;
     }
+#if defined(__SSE2__)
+    // Keeps the grid's first sum after the test: otherwise the compiler
+    // starts it before, and the periodic path pays for it.
+    __asm__("" : "+x"(t));
+#endif
     double const shifted = t + kGridShifter;
     std::uint32_t const j = static_cast<std::uint32_t>(bitsOf(shifted));  // k + kGridK
     double const u = t - (shifted - kGridShifter);
-    double const w = u * u;
     double const* const R = kGridPairs.row[j];
     Pair A[6];
     std::memcpy(A, R, sizeof A);
-    Pair const uv = {u, u}, wv = {w, w};
+    Pair uv = {u, u};
+#if defined(__SSE2__)
+    // w = u u squared in both lanes at once (one broadcast, of u); without
+    // the barrier the compiler squares u first and broadcasts both.
+    __asm__("" : "+x"(uv));
+#endif
+    Pair const wv = uv * uv;
     Pair const y = uv * (A[1] + wv * (A[3] + wv * A[5])) + (A[0] + wv * (A[2] + wv * A[4]));
 #if defined(__SSE2__)
-    // roundsSafelyMasked of both lanes on the low 32 bits of each, and both
-    // conversions at once.
+    // roundsSafelyMasked of both lanes on the low 32 bits of each (lanes 0
+    // and 2; the odd lanes' constants are arbitrary and unlike the even
+    // ones', so that the compiler loads each constant from memory rather
+    // than broadcasting it from a general register), and both conversions at
+    // once.
+    constexpr int kAdd = static_cast<int>(static_cast<std::uint32_t>(kGridUlps - 0x10000000u));
+    constexpr int kMask = static_cast<int>(0x1fffffffu & ~static_cast<std::uint32_t>(2 * kGridUlps - 1));
     __m128i const v = _mm_castpd_si128(_mm_loadu_pd(reinterpret_cast<double const*>(&y)));
-    __m128i const low = _mm_and_si128(
-        _mm_add_epi32(v, _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(kGridUlps - 0x10000000u)))),
-        _mm_set1_epi32(static_cast<int>(0x1fffffffu & ~static_cast<std::uint32_t>(2 * kGridUlps - 1))));
+    __m128i const low =
+        _mm_and_si128(_mm_add_epi32(v, _mm_setr_epi32(kAdd, 0, kAdd, 1)), _mm_setr_epi32(kMask, 0, kMask, 1));
     int const fail = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, _mm_setzero_si128())));
     if (TARN_FP_RARELY(fail & 5)) {
         sinCosSlow(xf, s, c);
