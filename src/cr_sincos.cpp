@@ -64,19 +64,17 @@ void runScalar(float const* in, float* s, float* c, std::size_t n) {
 // the registry in such a family needs its twin (or a namespace alias naming
 // the twin it takes) here. Every other set, the reference included, runs the
 // scalar function element by element.
-#if defined(TARN_CR_SINCOS_X86)
-#define TARN_CR_TWIN_x86(name)                 \
-    case detail::Isa::name:                    \
-        crsc::name::run<W>(in, s, c, n);       \
+#define TARN_CR_TWIN_CASE(name)          \
+    case detail::Isa::name:              \
+        crsc::name::run<W>(in, s, c, n); \
         return;
+#if defined(TARN_CR_SINCOS_X86)
+#define TARN_CR_TWIN_x86(name) TARN_CR_TWIN_CASE(name)
 #else
 #define TARN_CR_TWIN_x86(name)
 #endif
 #if defined(TARN_CR_SINCOS_NEON)
-#define TARN_CR_TWIN_arm64(name)               \
-    case detail::Isa::name:                    \
-        crsc::name::run<W>(in, s, c, n);       \
-        return;
+#define TARN_CR_TWIN_arm64(name) TARN_CR_TWIN_CASE(name)
 #else
 #define TARN_CR_TWIN_arm64(name)
 #endif

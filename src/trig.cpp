@@ -443,25 +443,17 @@ inline bool beyondPhase(double x, double t, std::uint32_t a2, double* phi, std::
     return a2 < 2 * kBeyondEnd;
 }
 
-inline float sinBeyond(double x, double t, std::uint32_t a2) {
+// The sine (Cos false) or the cosine beyond the grid: the periodic row of
+// the sine, or 32 rows on for the cosine.
+template <bool Cos>
+inline float beyond(double x, double t, std::uint32_t a2) {
     double phi;
     std::uint64_t k;
-    if (TARN_FP_RARELY(!beyondPhase<0>(x, t, a2, &phi, &k))) return sinSlow(x);
+    if (TARN_FP_RARELY(!beyondPhase<Cos ? 32 : 0>(x, t, a2, &phi, &k))) return Cos ? cosSlow(x) : sinSlow(x);
     double const w = phi * phi;
     double const qs = kSinFastPoly[0] + w * kSinFastPoly[1];
     double const y = sinOfPhase(kSinFast[k & 127u], phi, w, qs);
-    if (TARN_FP_RARELY(!roundsSafelyMasked<kFastUlps>(y))) return sinSlow(x);
-    return static_cast<float>(y);
-}
-
-inline float cosBeyond(double x, double t, std::uint32_t a2) {
-    double phi;
-    std::uint64_t k;
-    if (TARN_FP_RARELY(!beyondPhase<32>(x, t, a2, &phi, &k))) return cosSlow(x);
-    double const w = phi * phi;
-    double const qs = kSinFastPoly[0] + w * kSinFastPoly[1];
-    double const y = sinOfPhase(kSinFast[k & 127u], phi, w, qs);
-    if (TARN_FP_RARELY(!roundsSafelyMasked<kFastUlps>(y))) return cosSlow(x);
+    if (TARN_FP_RARELY(!roundsSafelyMasked<kFastUlps>(y))) return Cos ? cosSlow(x) : sinSlow(x);
     return static_cast<float>(y);
 }
 
@@ -584,7 +576,7 @@ TARN_TRIG_BODY float gridBody(float xf) {
     double const x = xf;
     double const t = x * kPhase64Hi;
     std::uint32_t const a2 = bitsOf(xf) * 2u;  // |x|'s bits, doubled
-    if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) return Cos ? cosBeyond(x, t, a2) : sinBeyond(x, t, a2);
+    if (TARN_FP_RARELY(a2 > 2 * kGridEnd)) return beyond<Cos>(x, t, a2);
     double const shifted = t + kGridShifter;
     std::uint32_t const j = static_cast<std::uint32_t>(bitsOf(shifted));  // k + kGridK
     double const y = gridPoly(Cos ? kGrid.cos : kGrid.sin, j, t - (shifted - kGridShifter));
