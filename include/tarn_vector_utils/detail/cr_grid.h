@@ -21,8 +21,10 @@
 namespace tarn {
 namespace detail {
 
-constexpr double kCrGridH = 0x1.45f306d000000p+4;
-constexpr double kCrGridShifter = 0x1.8000000000080p+52;
+// (Exact values written without hexadecimal floating literals, which C++11
+// lacks: H = 0x145f306d 2^-24, the shifter 1.5 2^52 + 128.)
+constexpr double kCrGridH = 341782637.0 / 16777216.0;
+constexpr double kCrGridShifter = 6755399441055872.0;
 constexpr std::uint32_t kCrGridEnd = 0x40c9d8eau;  // the bits of the largest float on the grid
 constexpr std::uint64_t kCrGridUlps = 2048;
 
