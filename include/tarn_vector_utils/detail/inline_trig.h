@@ -118,7 +118,7 @@ TARN_VU_INLINE_STEP float crSinOrCos(float x) {
 
 // Both at once: the same operations on the two lanes of pairs of doubles
 // (sine in lane 0, cosine in lane 1, from the row's pairs), the rounding test
-// of both lanes on the low 32 bits of each, and both conversions.
+// of both lanes, and both conversions.
 TARN_VU_INLINE_STEP void crSinCos(float x, float* s, float* c) {
     opaque(x);
     if (__builtin_expect(bitsOfFloat(x) * 2u > 2u * kCrGridEnd, 0)) {
@@ -134,12 +134,15 @@ TARN_VU_INLINE_STEP void crSinCos(float x, float* s, float* c) {
         mulP(uv, addP(_mm_load_pd(R + 2), mulP(wv, addP(_mm_load_pd(R + 6), mulP(wv, _mm_load_pd(R + 10))))));
     __m128d const even = addP(_mm_load_pd(R), mulP(wv, addP(_mm_load_pd(R + 4), mulP(wv, _mm_load_pd(R + 8)))));
     __m128d const y = addP(odd, even);
-    constexpr int kAdd = static_cast<int>(static_cast<std::uint32_t>(kCrGridUlps - 0x10000000u));
-    constexpr int kMask = static_cast<int>(0x1fffffffu & ~static_cast<std::uint32_t>(2 * kCrGridUlps - 1));
-    __m128i const v = _mm_castpd_si128(y);
-    __m128i const low =
-        _mm_and_si128(_mm_add_epi32(v, _mm_setr_epi32(kAdd, 0, kAdd, 0)), _mm_setr_epi32(kMask, 0, kMask, 0));
-    if (__builtin_expect(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, _mm_setzero_si128()))) & 5, 0)) {
+    // The test on the low 32 bits of each lane in general registers (only the
+    // low 29 bits matter): the barrier keeps the compiler from moving it back
+    // into vector instructions, which take more of the float pipes.
+    std::uint32_t s0 = static_cast<std::uint32_t>(_mm_cvtsi128_si64(_mm_castpd_si128(y)));
+    std::uint32_t c0 = static_cast<std::uint32_t>(_mm_cvtsi128_si64(_mm_castpd_si128(_mm_unpackhi_pd(y, y))));
+    __asm__("" : "+r"(s0), "+r"(c0));
+    constexpr std::uint32_t kAdd = static_cast<std::uint32_t>(kCrGridUlps - 0x10000000u);
+    constexpr std::uint32_t kMask = 0x1fffffffu & ~static_cast<std::uint32_t>(2 * kCrGridUlps - 1);
+    if (__builtin_expect((((s0 + kAdd) & kMask) == 0) | (((c0 + kAdd) & kMask) == 0), 0)) {
         crSinCosRare(x, s, c);
         return;
     }
