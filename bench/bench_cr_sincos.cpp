@@ -12,28 +12,12 @@
 
 #include <tarn_vector_utils.h>
 
-#include "bench_common.h"
+#include "bench_cr_sincos_cases.h"
 
 namespace bench {
 namespace {
 
-constexpr std::size_t kArray = 1024;
-
-std::vector<float> spread(float lo, float hi, unsigned seed) {
-    std::vector<float> v(kArray);
-    std::uint64_t s = 0x9e3779b97f4a7c15ull * seed;
-    for (float& f : v) {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        f = lo + (hi - lo) * static_cast<float>((s >> 40) & 0xffffff) / 16777216.0f;
-    }
-    return v;
-}
-
-// Angles in [-2 pi, 2 pi] and in [-1e6, 1e6].
-std::vector<float> const gSmall = spread(-6.2831855f, 6.2831855f, 11);
-std::vector<float> const gWide = spread(-1.0e6f, 1.0e6f, 12);
+constexpr std::size_t kArray = kCrAngles;
 std::vector<float> gOutS(kArray), gOutC(kArray);
 
 template <class S, std::vector<float> const& in>
@@ -85,25 +69,13 @@ void scalar(S& st) {
     for ([[maybe_unused]] auto _ : st) {
         float r = f(in[i]);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & (kArray - 1);
+        i = (i + 1) & (kCrAngles - 1);
     }
 }
 float libcSin(float x) { return ::sinf(x); }
 float libcCos(float x) { return ::cosf(x); }
 
-struct Pair {
-    float s, c;
-};
-template <class S, std::vector<float> const& in>
-void tarnSinCos(S& st) {
-    std::size_t i = 0;
-    for ([[maybe_unused]] auto _ : st) {
-        Pair r;
-        tarn::cr::sinCos(in[i], &r.s, &r.c);
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & (kArray - 1);
-    }
-}
+using Pair = CrPair;
 template <class S, std::vector<float> const& in>
 void libcSinCos(S& st) {
     std::size_t i = 0;
@@ -111,37 +83,35 @@ void libcSinCos(S& st) {
         Pair r;
         ::sincosf(in[i], &r.s, &r.c);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & (kArray - 1);
+        i = (i + 1) & (kCrAngles - 1);
     }
 }
 
 }  // namespace
 
+void registerCrSinCosInline(std::vector<Case>& c);  // bench_tarn_inline.cpp
+
 void registerCrSinCos(std::vector<Case>& c) {
-    add(c, "cr_sin_array1024_2pi", "tarn", &tarnSinArray<benchmark::State, gSmall>, &tarnSinArray<Block, gSmall>);
-    add(c, "cr_sin_array1024_2pi", "libc", &libcSinArray<benchmark::State, gSmall>, &libcSinArray<Block, gSmall>);
-    add(c, "cr_cos_array1024_2pi", "tarn", &tarnCosArray<benchmark::State, gSmall>, &tarnCosArray<Block, gSmall>);
-    add(c, "cr_cos_array1024_2pi", "libc", &libcCosArray<benchmark::State, gSmall>, &libcCosArray<Block, gSmall>);
-    add(c, "cr_sincos_array1024_2pi", "tarn", &tarnSinCosArray<benchmark::State, gSmall>,
-        &tarnSinCosArray<Block, gSmall>);
-    add(c, "cr_sincos_array1024_2pi", "libc", &libcSinCosArray<benchmark::State, gSmall>,
-        &libcSinCosArray<Block, gSmall>);
-    add(c, "cr_sincos_array1024_1e6", "tarn", &tarnSinCosArray<benchmark::State, gWide>,
-        &tarnSinCosArray<Block, gWide>);
-    add(c, "cr_sincos_array1024_1e6", "libc", &libcSinCosArray<benchmark::State, gWide>,
-        &libcSinCosArray<Block, gWide>);
-    add(c, "cr_sin_2pi", "tarn", &scalar<benchmark::State, tarn::cr::sin, gSmall>, &scalar<Block, tarn::cr::sin, gSmall>);
-    add(c, "cr_sin_2pi", "libc", &scalar<benchmark::State, libcSin, gSmall>, &scalar<Block, libcSin, gSmall>);
-    add(c, "cr_cos_2pi", "tarn", &scalar<benchmark::State, tarn::cr::cos, gSmall>, &scalar<Block, tarn::cr::cos, gSmall>);
-    add(c, "cr_cos_2pi", "libc", &scalar<benchmark::State, libcCos, gSmall>, &scalar<Block, libcCos, gSmall>);
-    add(c, "cr_sincos_2pi", "tarn", &tarnSinCos<benchmark::State, gSmall>, &tarnSinCos<Block, gSmall>);
-    add(c, "cr_sincos_2pi", "libc", &libcSinCos<benchmark::State, gSmall>, &libcSinCos<Block, gSmall>);
-    add(c, "cr_sin_1e6", "tarn", &scalar<benchmark::State, tarn::cr::sin, gWide>, &scalar<Block, tarn::cr::sin, gWide>);
-    add(c, "cr_sin_1e6", "libc", &scalar<benchmark::State, libcSin, gWide>, &scalar<Block, libcSin, gWide>);
-    add(c, "cr_cos_1e6", "tarn", &scalar<benchmark::State, tarn::cr::cos, gWide>, &scalar<Block, tarn::cr::cos, gWide>);
-    add(c, "cr_cos_1e6", "libc", &scalar<benchmark::State, libcCos, gWide>, &scalar<Block, libcCos, gWide>);
-    add(c, "cr_sincos_1e6", "tarn", &tarnSinCos<benchmark::State, gWide>, &tarnSinCos<Block, gWide>);
-    add(c, "cr_sincos_1e6", "libc", &libcSinCos<benchmark::State, gWide>, &libcSinCos<Block, gWide>);
+    add(c, "cr_sin_array1024_2pi", "tarn", &tarnSinArray<benchmark::State, gCrSmall>, &tarnSinArray<Block, gCrSmall>);
+    add(c, "cr_sin_array1024_2pi", "libc", &libcSinArray<benchmark::State, gCrSmall>, &libcSinArray<Block, gCrSmall>);
+    add(c, "cr_cos_array1024_2pi", "tarn", &tarnCosArray<benchmark::State, gCrSmall>, &tarnCosArray<Block, gCrSmall>);
+    add(c, "cr_cos_array1024_2pi", "libc", &libcCosArray<benchmark::State, gCrSmall>, &libcCosArray<Block, gCrSmall>);
+    add(c, "cr_sincos_array1024_2pi", "tarn", &tarnSinCosArray<benchmark::State, gCrSmall>,
+        &tarnSinCosArray<Block, gCrSmall>);
+    add(c, "cr_sincos_array1024_2pi", "libc", &libcSinCosArray<benchmark::State, gCrSmall>,
+        &libcSinCosArray<Block, gCrSmall>);
+    add(c, "cr_sincos_array1024_1e6", "tarn", &tarnSinCosArray<benchmark::State, gCrWide>,
+        &tarnSinCosArray<Block, gCrWide>);
+    add(c, "cr_sincos_array1024_1e6", "libc", &libcSinCosArray<benchmark::State, gCrWide>,
+        &libcSinCosArray<Block, gCrWide>);
+    addCrScalarCases(c, "tarn");
+    registerCrSinCosInline(c);
+    add(c, "cr_sin_2pi", "libc", &scalar<benchmark::State, libcSin, gCrSmall>, &scalar<Block, libcSin, gCrSmall>);
+    add(c, "cr_cos_2pi", "libc", &scalar<benchmark::State, libcCos, gCrSmall>, &scalar<Block, libcCos, gCrSmall>);
+    add(c, "cr_sincos_2pi", "libc", &libcSinCos<benchmark::State, gCrSmall>, &libcSinCos<Block, gCrSmall>);
+    add(c, "cr_sin_1e6", "libc", &scalar<benchmark::State, libcSin, gCrWide>, &scalar<Block, libcSin, gCrWide>);
+    add(c, "cr_cos_1e6", "libc", &scalar<benchmark::State, libcCos, gCrWide>, &scalar<Block, libcCos, gCrWide>);
+    add(c, "cr_sincos_1e6", "libc", &libcSinCos<benchmark::State, gCrWide>, &libcSinCos<Block, gCrWide>);
 }
 
 }  // namespace bench

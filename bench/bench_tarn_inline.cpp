@@ -6,6 +6,7 @@
 #define TARN_VECTOR_UTILS_INLINE
 #include <tarn_vector_utils.h>
 
+#include "bench_cr_sincos_cases.h"
 #include "bench_quat_tarn_cases.h"
 #include "bench_tarn_cases.h"
 
@@ -21,6 +22,16 @@ void registerTarnInline(std::vector<Case>& c) {
     add(c, "cross", "tarn_inline", BENCH_CASE(cross));
     add(c, "quat_mul", "tarn_inline", BENCH_CASE(tq::mul));
     add(c, "quat_rotate_vec3", "tarn_inline", BENCH_CASE(tq::rotate));
+#else
+    (void)c;
+#endif
+}
+
+// The scalar rows of tarn::cr::sin, cos and sinCos (registered with the other
+// columns of those rows, by registerCrSinCos).
+void registerCrSinCosInline(std::vector<Case>& c) {
+#if defined(TARN_VECTOR_UTILS_INLINE_FORMS)
+    addCrScalarCases(c, "tarn_inline");
 #else
     (void)c;
 #endif

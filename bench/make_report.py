@@ -253,6 +253,14 @@ def peers(row):
     return [lib for lib in row if lib not in OURS]
 
 
+def inlined_peers(row):
+    """The peers the inline forms are held to: the inlined libraries where the
+    row has them, otherwise every peer (the C library in the tarn::cr rows,
+    where no peer is inlined)."""
+    present = [lib for lib in INLINED_PEERS if lib in row]
+    return present or peers(row)
+
+
 def winner(row, best):
     """The row's fastest library, this one's columns included: the lowest
     paired ratio to the fastest peer (which is 1 for that peer itself), ties
@@ -355,7 +363,7 @@ def paired_table(label, rows, names, bounds):
             cells.append(f"{r.n_idle}/{r.n_all}")
         else:
             cells.append("")
-        cells.append(fmt_ratio(row, "tarn_inline", fastest(row, INLINED_PEERS)))
+        cells.append(fmt_ratio(row, "tarn_inline", fastest(row, inlined_peers(row))))
         cells.append(fmt_ratio(row, "tarn", "cglm_call"))
         cells.append(over_bound)
         cells.append(inline_over_bound)
@@ -367,9 +375,10 @@ def paired_table(label, rows, names, bounds):
 
 
 # The chart's two forms of this library: the out-of-line calls against the
-# fastest peer, and the inline forms against the fastest inlined peer (the
+# fastest peer, and the inline forms against the fastest inlined peer (or,
+# in a row without one, the fastest peer; the
 # two ratio columns of the tables).
-FORMS = (("tarn", "out-of-line calls", None), ("tarn_inline", "inline forms", INLINED_PEERS))
+FORMS = (("tarn", "out-of-line calls", None), ("tarn_inline", "inline forms", inlined_peers))
 
 
 def chart_value(times, key, lib, against, paired):
@@ -378,12 +387,12 @@ def chart_value(times, key, lib, against, paired):
     if not row or lib not in row:
         return None
     if paired:
-        best = fastest(row, against or peers(row))
+        best = fastest(row, against(row) if against else peers(row))
         if best is None:
             return None
         r = Ratio(row, lib, best)
         return (r.value, r.fallback) if r.value is not None else None
-    ref = [t for name, t in row.items() if name in (against or peers(row))]
+    ref = [t for name, t in row.items() if name in (against(row) if against else peers(row))]
     return (row[lib] / min(ref), False) if ref else None
 
 

@@ -141,6 +141,19 @@ class Report(unittest.TestCase):
         self.assertTrue(rows["op00"]["tarn inline forms"])
         self.assertTrue(FIGURE.match(rows["op00"]["inline forms / fastest inlined peer"]))
 
+    def test_inline_forms_against_the_c_library_where_no_peer_is_inlined(self):
+        # A tarn::cr row: this library's two columns and the C library only.
+        doc = synthetic([("cr_sin_2pi", -1, {"tarn": 2.0, "tarn_inline": 1.5, "libc": 2.5}, "all")])
+        markdown = self.run_report(doc)
+        self.assertEqual(check_report(markdown), [])
+        _, rows = self.rows_of(markdown)
+        self.assertRegex(rows["cr_sin_2pi"]["inline forms / fastest inlined peer"], r"^0\.[56]\d$")
+        names = []
+        times, ctx = make_report.load_paired(doc, names)
+        drawn = make_report.chart([("idle", times, dict(ctx, paired=True), "x")], names,
+                                  os.path.join(self.dir.name, "chart.png"))
+        self.assertEqual({form for _, form, _, _, _ in drawn}, {"out-of-line calls", "inline forms"})
+
     def test_chart_has_a_bar_for_every_row_and_form(self):
         doc = synthetic(busy_rows())
         names = []

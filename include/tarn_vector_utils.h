@@ -30,10 +30,11 @@
 // this header to have g++ and clang++ on x86-64 inline the small operations
 // into your code instead of calling the library: the vec3/vec4 arithmetic,
 // dot, cross, norm, normalize, mat4 * vec4, mat3 * vec3, mat3 * mat3,
-// mat4 * mat4 when your code is compiled for AVX, and quat * quat,
-// quat * vec3, rotate and toMat4. They give exactly the library's bits (a
-// NaN's payload aside) whatever your code is compiled with,
-// -ffast-math and -ffp-contract=fast included: every operand and every rounded
+// mat4 * mat4 when your code is compiled for AVX, quat * quat, quat * vec3
+// and rotate, and the scalar cr::sin, cr::cos and cr::sinCos (their path
+// for |x| <= 6.3078; other inputs call the library). They give exactly the
+// library's bits (a NaN's payload aside) whatever your code is compiled
+// with, -ffast-math and -ffp-contract=fast included: every operand and every rounded
 // intermediate passes through an empty asm statement, so the compiler can
 // neither fuse, fold nor regroup them, and divisions and square roots are
 // issued as instructions. They are extra bodies of the same functions (GNU
@@ -42,8 +43,9 @@
 // the library's exported function, and files with and without the macro mix
 // freely. With other compilers or targets (x86-64 ELF systems such as Linux
 // only) the macro changes nothing. The bodies are in
-// tarn_vector_utils/detail/inline_forms.h, included at the end of this header
-// only when the forms are on.
+// tarn_vector_utils/detail/inline_forms.h (the sine and cosine in
+// detail/inline_trig.h), included at the end of this header only when the
+// forms are on.
 // TARN_VECTOR_UTILS_INLINE_FORMS is defined to 1 when the inline forms are on.
 #ifndef TARN_VECTOR_UTILS_H
 #define TARN_VECTOR_UTILS_H

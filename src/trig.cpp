@@ -34,6 +34,7 @@
 // functions of trig.h) leave out the public forms at its end.
 #if defined(TARN_VECTOR_UTILS_BUILDING)
 #include "tarn_vector_utils.h"
+#include "tarn_vector_utils/detail/cr_grid.h"
 #endif
 
 #include "fp.h"
@@ -586,11 +587,10 @@ TARN_TRIG_BODY float gridBody(float xf) {
 TARN_TRIG_BODY float sinBody(float xf) { return gridBody<false>(xf); }
 TARN_TRIG_BODY float cosBody(float xf) { return gridBody<true>(xf); }
 
-#if defined(__GNUC__)
 // The grid's coefficients of the sine and of the cosine side by side, for
 // the pair: row j holds {sine A_c, cosine A_c} for c = 0..5, so that one row
 // gives both polynomials as the two lanes of pairs of doubles. Built from
-// kGrid at compile time.
+// kGrid at compile time. The inline forms read the same rows (crGridRows).
 struct GridPairs {
     double row[2 * kGridK + 1][12];
 };
@@ -604,7 +604,6 @@ constexpr GridPairs makeGridPairs() {
     return g;
 }
 alignas(64) constexpr GridPairs kGridPairs = makeGridPairs();
-#endif
 
 // The pair: on the grid, gridPoly of the sine and of the cosine in the two
 // lanes of pairs of doubles (the same operations lane by lane, so each lane
@@ -676,6 +675,36 @@ float crSin(float xf) { return sinBody(xf); }
 float crCos(float xf) { return cosBody(xf); }
 
 void crSinCos(float xf, float* s, float* c) { sinCosBody(xf, s, c); }
+
+#if defined(TARN_VECTOR_UTILS_BUILDING)
+// For the inline forms (tarn_vector_utils/detail/cr_grid.h): the pair's
+// rows, and the rest of sinBody, cosBody and sinCosBody after their grid
+// path (beyond the grid, or the rounding test failed).
+static_assert(kCrGridH == kPhase64Hi && kCrGridShifter == kGridShifter && kCrGridEnd == kGridEnd &&
+                  kCrGridUlps == kGridUlps && 2 * kGridK + 1 == 257,
+              "the inline forms' constants are the grid's");
+double const (&crGridRows)[257][12] = kGridPairs.row;
+
+float crSinRare(float xf) {
+    double const x = xf;
+    std::uint32_t const a2 = bitsOf(xf) * 2u;
+    if (a2 > 2 * kGridEnd) return beyond<false>(x, x * kPhase64Hi, a2);
+    return sinSlow(xf);
+}
+float crCosRare(float xf) {
+    double const x = xf;
+    std::uint32_t const a2 = bitsOf(xf) * 2u;
+    if (a2 > 2 * kGridEnd) return beyond<true>(x, x * kPhase64Hi, a2);
+    return cosSlow(xf);
+}
+void crSinCosRare(float xf, float* s, float* c) {
+    if (bitsOf(xf) * 2u > 2 * kGridEnd) {
+        sinCosPeriodic(xf, s, c);
+        return;
+    }
+    sinCosSlow(xf, s, c);
+}
+#endif
 
 bool fastPhase(float xf, double* phi, unsigned* k) {
     std::uint64_t kb = 0;

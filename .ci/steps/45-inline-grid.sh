@@ -14,7 +14,11 @@
 # Each cell checks that the object defines none of the library's symbols
 # (the inline bodies are never emitted), that it holds no fused multiply-add
 # and no reciprocal estimate, and that every operation gives the library's
-# bits on a million inputs in both storage modes; four cells also link
+# bits on a million inputs in both storage modes, and the sine and cosine
+# forms (tarn::cr::sin, cos, sinCos) also on every 101st float of their grid
+# (|x| <= 6.3078, both signs; every 1009th at -O0), every 1009th beyond it, the grid's edges,
+# zeros, subnormals, inf, NaN and the 24 floats of the grid whose double
+# rounds to the wrong float (tests/inline/main.cpp); four cells also link
 # against the shared library.
 #
 # Then eight cells of projects that build the library under their own
@@ -112,7 +116,11 @@ run_cell() {
                 "$lib/lib-static/libtarn_vector_utils.a" -o "$dir/check" || result="FAIL(link)"
         fi
         if [ "$result" = PASS ]; then
-            "$dir/check" --count "$count" >"$dir/check.txt" || result="FAIL(mismatch)"
+            # The -O0 cells sweep every 1009th float of the sine and cosine
+            # grid (its other floats cost them 20 s more).
+            local sweep=()
+            [ "$flags" = -O0 ] && sweep=(--grid-step 1009)
+            "$dir/check" --count "$count" "${sweep[@]}" >"$dir/check.txt" || result="FAIL(mismatch)"
             cat "$dir/check.txt"
             summary=$(sed -n 's/^inline forms: //p' "$dir/check.txt")
         fi
@@ -123,7 +131,8 @@ run_cell() {
                 result="FAIL(shared link)"
             if [ "$result" = PASS ]; then
                 ldd "$dir/check-shared" | grep -q libtarn_vector_utils || result="FAIL(not shared)"
-                "$dir/check-shared" --count "$((count / 10))" || result="FAIL(shared mismatch)"
+                "$dir/check-shared" --count "$((count / 10))" --grid-step 1009 --beyond-step 10007 ||
+                    result="FAIL(shared mismatch)"
             fi
         fi
     } >"$log" 2>&1

@@ -96,7 +96,7 @@ plain=$(opened "")
 inline_on=$(opened "-DTARN_VECTOR_UTILS_INLINE")
 grep -q 'tarn_vector_utils/detail/element_access\.h$' <<<"$plain" ||
     { echo "the header does not include its element access bodies" >&2; exit 1; }
-if grep -E 'tarn_vector_utils/detail/(inline_forms\.h|inline_lanes\.h|kernels/.*)$|mmintrin\.h$' <<<"$plain"; then
+if grep -E 'tarn_vector_utils/detail/(inline_forms\.h|inline_lanes\.h|inline_trig\.h|cr_grid\.h|kernels/.*)$|mmintrin\.h$' <<<"$plain"; then
     echo "without TARN_VECTOR_UTILS_INLINE the header opens the inline forms or intrinsics (above)" >&2
     exit 1
 fi

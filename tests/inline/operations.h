@@ -92,6 +92,21 @@ constexpr tarn::quat kKnownQ;
     X(Q_rotate_then_add, 10, 3, PUT(Q(0) * V3(4) + V3(7)))                          \
     X(Q_to_M4, 4, 16, PUT(tarn::toMat4(Q(0))))                                      \
     X(Q_to_M4_of_product, 8, 16, PUT(tarn::toMat4(Q(0) * Q(4))))                    \
-    X(Q_to_M4_mul_V4, 8, 4, PUT(tarn::toMat4(Q(0)) * V4(4)))
+    X(Q_to_M4_mul_V4, 8, 4, PUT(tarn::toMat4(Q(0)) * V4(4)))                         \
+    TARN_INLINE_TEST_ONE_FLOAT_OPERATIONS(X)
+
+// The operations of one float, the sine and cosine forms: besides the random
+// inputs they run over a sweep of the grid of the usual range (main.cpp).
+// Two forms of one value (whose steps the compiler could share), one form
+// feeding another, and a known argument (which the compiler could fold).
+#define TARN_INLINE_TEST_ONE_FLOAT_OPERATIONS(X)                                    \
+    X(cr_sin, 1, 1, PUT(tarn::cr::sin(F(0))))                                       \
+    X(cr_cos, 1, 1, PUT(tarn::cr::cos(F(0))))                                       \
+    X(cr_sinCos, 1, 2, { float sc[2]; tarn::cr::sinCos(F(0), &sc[0], &sc[1]); PUT(sc); }) \
+    X(cr_sin_plus_cos, 1, 1, PUT(tarn::cr::sin(F(0)) + tarn::cr::cos(F(0))))        \
+    X(cr_sinCos_and_sin, 1, 3,                                                      \
+      { float r[3]; tarn::cr::sinCos(F(0), &r[0], &r[1]); r[2] = tarn::cr::sin(F(0)); PUT(r); }) \
+    X(cr_cos_of_sin, 1, 1, PUT(tarn::cr::cos(tarn::cr::sin(F(0)))))                 \
+    X(cr_sinCos_known, 1, 2, { float sc[2]; tarn::cr::sinCos(2.0f, &sc[0], &sc[1]); PUT(sc); })
 
 #endif  // TARN_INLINE_TEST_OPERATIONS_H

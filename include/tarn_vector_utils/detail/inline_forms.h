@@ -10,6 +10,7 @@
 #endif
 
 #include "inline_lanes.h"
+#include "inline_trig.h"
 
 namespace tarn {
 
@@ -24,8 +25,9 @@ namespace tarn {
 // step with the caller's own expressions. What is left here loads a form's
 // operands, places them for the storage mode and calls the kernel; the
 // vector arithmetic and the quaternion forms are written here over the same
-// vocabulary. The operations and their order are the library's, so are the
-// bits.
+// vocabulary; the scalar tarn::cr::sin, cos and sinCos (their grid path on
+// the usual range) in inline_trig.h. The operations and their order are the
+// library's, so are the bits.
 //
 // The bodies below are GNU "extern inline" definitions (gnu_inline): they are
 // used for inlining only and never emitted, so the library's exported
