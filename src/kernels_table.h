@@ -23,46 +23,63 @@
 #include "kernels_quat.h"
 #include "kernels_ref.h"
 
-// K(operation, the sets with a kernel of their own for it). The chains of
-// this build: avx512 -> avx2 -> sse2 -> ref, neon -> ref, simd128 -> ref.
+// K(operation, how, the sets with a kernel of their own for it): how is
+// shared when the operation is one of kernels_set.inc's, which every set that
+// instantiates that list runs as its own too (sse2, neon, simd128 and every
+// set with a vocabulary only, less the files a vocabulary leaves out), named
+// when only the sets listed have one. The chains of the registry today:
+// avx512 -> avx2 -> sse2 -> ref, neon -> ref, simd128 -> ref.
 #define TARN_VU_OPERATIONS(K)                                            \
-    K(translation, ref)                                                  \
-    K(rotationX, ref)                                                    \
-    K(rotationY, ref)                                                    \
-    K(rotationZ, ref)                                                    \
-    K(crossMatrix, ref)                                                  \
-    K(perspective, ref)                                                  \
-    K(frustum, ref)                                                      \
-    K(ortho, ref)                                                        \
-    K(orthoNormalize, ref)                                               \
-    K(transpose3, ref)                                                   \
-    K(norm3, ref, sse2)                                                  \
-    K(norm4, ref, sse2)                                                  \
-    K(inverse3, ref, sse2)                                               \
-    K(cross3, ref, sse2, neon, simd128)                                  \
-    K(normalize3, ref, sse2, neon, simd128)                              \
-    /* normalize(vec4) over the SIMD128 vocabulary (which lacks its   */ \
-    /* loads) took 1.05 times the reference's time under node 20.     */ \
-    K(normalize4, ref, sse2, neon)                                       \
-    K(transpose4, ref, sse2, neon, simd128)                              \
-    K(mulVec4, ref, sse2, neon, simd128)                                 \
-    K(mul3, ref, sse2, neon, simd128)                                    \
-    K(mulVec3, ref, sse2, neon, simd128)                                 \
-    K(transformVec3s, ref, sse2, neon, simd128)                          \
-    K(multiplyMat3s, ref, sse2, neon, simd128)                           \
-    K(mul4, ref, sse2, avx2, neon, simd128)                              \
-    K(inverse4, ref, sse2, avx2)                                         \
-    K(lookAt, ref, sse2, avx2)                                           \
-    K(arbRotate, ref, sse2, avx2, neon, simd128)                         \
-    K(transformPoints, ref, sse2, avx2, neon, simd128)                   \
-    K(transformVec4s, ref, sse2, avx2, avx512, neon, simd128)            \
-    K(multiplyMat4s, ref, sse2, avx2, avx512, neon, simd128)             \
-    K(quatMul, ref, sse2, avx2)                                          \
-    K(quatRotate, ref, sse2)                                             \
-    K(quatSlerp, ref, sse2, avx2)                                        \
-    K(quatToMat4, ref, sse2, avx2)
+    K(translation, named, ref)                                           \
+    K(rotationX, named, ref)                                             \
+    K(rotationY, named, ref)                                             \
+    K(rotationZ, named, ref)                                             \
+    K(crossMatrix, named, ref)                                           \
+    K(perspective, named, ref)                                           \
+    K(frustum, named, ref)                                               \
+    K(ortho, named, ref)                                                 \
+    K(orthoNormalize, named, ref)                                        \
+    K(transpose3, named, ref)                                            \
+    K(norm3, named, ref, sse2)                                           \
+    K(norm4, named, ref, sse2)                                           \
+    K(mulVec4, named, ref, sse2, neon, simd128)                          \
+    K(mul4, named, ref, sse2, avx2, neon, simd128)                       \
+    K(transformVec4s, named, ref, sse2, avx2, avx512, neon, simd128)     \
+    K(multiplyMat4s, named, ref, sse2, avx2, avx512, neon, simd128)      \
+    K(cross3, shared, ref)                                               \
+    K(normalize3, shared, ref)                                           \
+    /* SIMD128 leaves out normalize(vec4) (its vocabulary lacks the   */ \
+    /* loads; written for it, it took 1.05 times the reference's time */ \
+    /* under node 20).                                                */ \
+    K(normalize4, shared, ref)                                           \
+    K(transpose4, shared, ref)                                           \
+    K(mul3, shared, ref)                                                 \
+    K(mulVec3, shared, ref)                                              \
+    K(transformVec3s, shared, ref)                                       \
+    K(multiplyMat3s, shared, ref)                                        \
+    K(inverse3, shared, ref)                                             \
+    K(inverse4, shared, ref, avx2)                                       \
+    K(lookAt, shared, ref, avx2)                                         \
+    K(arbRotate, shared, ref, avx2)                                      \
+    K(transformPoints, shared, ref, avx2)                                \
+    K(quatMul, named, ref, sse2, avx2)                                   \
+    K(quatRotate, named, ref, sse2)                                      \
+    K(quatSlerp, named, ref, sse2, avx2)                                 \
+    K(quatToMat4, named, ref, sse2, avx2)
 
 namespace tarn {
+
+// The reference's markers of the shared kernels (see kernels_set.inc), the
+// end of every chain.
+namespace ref {
+#define TARN_VU_REF_MARK_shared(op) [[maybe_unused]] constexpr bool kShared_##op = false;
+#define TARN_VU_REF_MARK_named(op)
+#define TARN_VU_REF_MARK(op, how, ...) TARN_VU_REF_MARK_##how(op)
+TARN_VU_OPERATIONS(TARN_VU_REF_MARK)
+#undef TARN_VU_REF_MARK
+#undef TARN_VU_REF_MARK_named
+#undef TARN_VU_REF_MARK_shared
+}  // namespace ref
 
 // Each set of this build's twin family takes what it lacks from its base.
 #define TARN_VU_BORROW(name, family, check, base, ...) \
@@ -91,11 +108,12 @@ struct IsaList {
 };
 
 // Whether own (per set of the registry: 1 a kernel of its own, 0 its base's,
-// -1 not in this build) agrees with the sets listed.
+// -1 not in this build) agrees with the sets listed and those with their own
+// instantiation of a shared kernel (shared, 1 or 0 per set).
 template <unsigned N>
-constexpr bool ownersAre(int const (&own)[N], IsaList listed) {
+constexpr bool ownersAre(int const (&own)[N], int const (&shared)[N], IsaList listed) {
     for (unsigned k = 0; k < N; ++k) {
-        bool named = false;
+        bool named = shared[k] == 1;
         for (unsigned i = 0; i < listed.n; ++i) named = named || static_cast<unsigned>(listed.v[i]) == k;
         if (own[k] != -1 && named != (own[k] == 1)) return false;
     }
@@ -104,10 +122,14 @@ constexpr bool ownersAre(int const (&own)[N], IsaList listed) {
 
 #define TARN_VU_OWN_FLAG(name, family, check, base, fast, op) \
     TARN_VU_IF_BUILT_##family((Isa::name == Isa::ref || !sameKernel(&name::op, &base::op)) ? 1 : 0, -1),
+#define TARN_VU_SHARED_FLAG_shared(name, family, check, base, fast, op) \
+    TARN_VU_IF_BUILT_##family((&name::kShared_##op != &base::kShared_##op) ? 1 : 0, 0),
+#define TARN_VU_SHARED_FLAG_named(...) 0,
 #define TARN_VU_AS_ISA(name, ...) [[maybe_unused]] constexpr Isa name = Isa::name;
-#define TARN_VU_OPERATION(op, ...)                                                  \
+#define TARN_VU_OPERATION(op, how, ...)                                             \
     constexpr int kOwn_##op[] = {TARN_VU_ISAS_WITH(TARN_VU_OWN_FLAG, op)};          \
-    constexpr bool kListed_##op = ownersAre(kOwn_##op, [] {                         \
+    constexpr int kShared_##op[] = {TARN_VU_ISAS_WITH(TARN_VU_SHARED_FLAG_##how, op)}; \
+    constexpr bool kListed_##op = ownersAre(kOwn_##op, kShared_##op, [] {           \
         TARN_VU_ISAS(TARN_VU_AS_ISA)                                                \
         return IsaList{__VA_ARGS__};                                                \
     }());                                                                           \
@@ -116,6 +138,8 @@ constexpr bool ownersAre(int const (&own)[N], IsaList listed) {
 TARN_VU_OPERATIONS(TARN_VU_OPERATION)
 #undef TARN_VU_OPERATION
 #undef TARN_VU_AS_ISA
+#undef TARN_VU_SHARED_FLAG_named
+#undef TARN_VU_SHARED_FLAG_shared
 #undef TARN_VU_OWN_FLAG
 
 }  // namespace detail
