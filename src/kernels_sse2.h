@@ -89,11 +89,9 @@ inline float norm4(vec4 v) { return ref::norm4With<Lanes>(v); }
 // Matrices
 // ---------------------------------------------------------------------------
 
-
 inline mat4 mul4(mat4 const& a, mat4 const& b) { return toMat4(product4(a.data, b.data)); }
 
 inline vec4 mulVec4(mat4 const& m, vec4 const& v) { return Lanes::toVec4(column4(load4x4(m.data), &v.x)); }
-
 
 // ---------------------------------------------------------------------------
 // Batches. Each output is formed in full before it is stored, so out may be
@@ -125,12 +123,6 @@ inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n
     }
     if (i < n) store4x4(out[i].data, product4(a[i].data, b[i].data));
 }
-
-// ---------------------------------------------------------------------------
-// Builders
-// ---------------------------------------------------------------------------
-
-
 
 }  // namespace sse2
 }  // namespace tarn

@@ -5,11 +5,11 @@
 //
 //   kernels_ref.h    the reference: each operation's definition, written once,
 //                    for column-major storage;
-//   kernels_sse2.h,  twins per instruction set (isa.h lists them), same names
-//   kernels_avx2.h,  and the same bits as the reference (NaN payloads aside);
-//   kernels_avx512.h, the 4x4 column products are written once
-//   kernels_neon.h,  (kernels_columns.inc) over each set's lane vocabulary
-//   kernels_simd128.h (lanes_*.h);
+//   kernels_sets.h   twins per instruction set (isa.h lists them), same names
+//                    and the same bits as the reference (NaN payloads aside):
+//                    the shared kernels (kernels_set.inc) over each set's lane
+//                    vocabulary (lanes_*.h), a set's own in kernels_<set>.h,
+//                    who runs what in kernels_table.h;
 //   this file        the public functions: pick the kernel (isa.h) and apply
 //                    the storage mode, in one way for the whole library.
 //
@@ -188,8 +188,8 @@ inline Isa currentIsa() {
 #define TARN_VU_TWIN_FIRST(name, family, check, base, fast, ...) \
     TARN_VU_IN_##family(TARN_VU_WHEN(fast, floor)(+static_cast<unsigned>(Isa::name)))
 #define TARN_VU_TWIN_ONE(name, family, ...) TARN_VU_IN_##family(+1u)
-constexpr unsigned kFirstTwin = 0u TARN_VU_ISAS(TARN_VU_TWIN_FIRST);
-constexpr unsigned kTwinCount = 0u TARN_VU_ISAS(TARN_VU_TWIN_ONE);
+[[maybe_unused]] constexpr unsigned kFirstTwin = 0u TARN_VU_ISAS(TARN_VU_TWIN_FIRST);
+[[maybe_unused]] constexpr unsigned kTwinCount = 0u TARN_VU_ISAS(TARN_VU_TWIN_ONE);
 #define TARN_VU_TWIN_IN_RANGE(name, family, ...)                                     \
     TARN_VU_IN_##family(static_assert(static_cast<unsigned>(Isa::name) - kFirstTwin < kTwinCount, \
                                       "a family's entries follow its floor, one after another");)
@@ -200,7 +200,7 @@ TARN_VU_ISAS(TARN_VU_TWIN_IN_RANGE)
 #define TARN_VU_WIDE_BASE_IS_LEAD(name, family, check, base, fast, ...) \
     TARN_VU_IN_##family(TARN_VU_WHEN(fast, wide)(static_assert(kLead == Isa::base, "a wide set's base is the lead");))
 #define TARN_VU_LEAD(name, family, check, base, fast, ...) \
-    TARN_VU_IN_##family(TARN_VU_WHEN(fast, lead)(constexpr Isa kLead = Isa::name;))
+    TARN_VU_IN_##family(TARN_VU_WHEN(fast, lead)([[maybe_unused]] constexpr Isa kLead = Isa::name;))
 TARN_VU_ISAS(TARN_VU_LEAD)
 TARN_VU_ISAS(TARN_VU_WIDE_BASE_IS_LEAD)
 
