@@ -275,7 +275,7 @@ inline __attribute__((always_inline)) unsigned char loadIsa() {
                    ? TARN_VU_ISAS_WITH(TARN_VU_FAST_LEAD, (fn, __VA_ARGS__))                         \
                    : TARN_VU_ISAS_WITH(TARN_VU_FAST_STEP, (fn, __VA_ARGS__))                         \
                          TARN_VU_ISAS_WITH(TARN_VU_FAST_FLOOR, (fn, __VA_ARGS__)))                   \
-            : coldKernel<&ref::fn TARN_VU_ISAS_WITH(TARN_VU_COLD_ARG, (fn))>(__VA_ARGS__);           \
+            : coldKernel<&ref::fn TARN_VU_ISAS_WITH(TARN_VU_COLD_ARG, (fn, __VA_ARGS__))>(__VA_ARGS__);           \
     })
 #define TARN_VU_NO_CHECKS(...)
 #define TARN_VU_KERNEL(fn, ...) TARN_VU_FAST(TARN_VU_WIDE_RUNS_BASE, fn, __VA_ARGS__)
