@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
                                  "mat3_mul",     "mat3_inverse",  "mat3_mul_vec3",
                                  "normalize_vec3", "cross",       "lookAt",
                                  "perspective",  "arbRotate",     "batch_transform_vec4",
-                                 "batch_mul_mat4", "sincos_2pi",  "sincos_1e6",
+                                 "batch_transform_points", "batch_mul_mat4", "sincos_2pi",  "sincos_1e6",
                                  "perspective_f"};
     auto rank = [&](Case const& c) {
         for (std::size_t i = 0; i < sizeof order / sizeof order[0]; ++i)

@@ -74,6 +74,37 @@ void batchTransformLoop(S& st) {
     }
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
 }
+// Points (vec3, w = 1 implied) through one mat4; the vec4 buffers hold them
+// (n vec3 take three quarters of n vec4).
+template <class S>
+void batchPoints(S& st) {
+    Pools const& p = pools();
+    std::size_t const n = static_cast<std::size_t>(st.range(0));
+    vec3 const* in = reinterpret_cast<vec3 const*>(batchVec4In(n));
+    vec3* out = reinterpret_cast<vec3*>(batchVec4Out(n));
+    std::size_t i = 0;
+    for ([[maybe_unused]] auto _ : st) {
+        tarn::transformPoints(p.a4[i], in, out, n);
+        benchmark::ClobberMemory();
+        i = (i + 1) & kMask;
+    }
+    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
+}
+template <class S>
+void batchPointsLoop(S& st) {
+    Pools const& p = pools();
+    std::size_t const n = static_cast<std::size_t>(st.range(0));
+    vec3 const* in = reinterpret_cast<vec3 const*>(batchVec4In(n));
+    vec3* out = reinterpret_cast<vec3*>(batchVec4Out(n));
+    std::size_t i = 0;
+    for ([[maybe_unused]] auto _ : st) {
+        mat4 const& m = p.a4[i];
+        for (std::size_t k = 0; k < n; ++k) out[k] = tarn::transformPoint(m, in[k]);
+        benchmark::ClobberMemory();
+        i = (i + 1) & kMask;
+    }
+    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
+}
 template <class S>
 void batchMul(S& st) {
     std::size_t const n = static_cast<std::size_t>(st.range(0));
@@ -121,6 +152,8 @@ void registerTarn(std::vector<Case>& c) {
     add(c, "arbRotate", "tarn", BENCH_CASE(arbRotate));
     add(c, "batch_transform_vec4", "tarn", BENCH_CASE(batchTransform), true);
     add(c, "batch_transform_vec4", "tarn_single", BENCH_CASE(batchTransformLoop), true);
+    add(c, "batch_transform_points", "tarn", BENCH_CASE(batchPoints), true);
+    add(c, "batch_transform_points", "tarn_single", BENCH_CASE(batchPointsLoop), true);
     add(c, "batch_mul_mat4", "tarn", BENCH_CASE(batchMul), true);
     add(c, "batch_mul_mat4", "tarn_single", BENCH_CASE(batchMulLoop), true);
     registerTarnInline(c);

@@ -331,33 +331,11 @@ TARN_VU_AVX2 inline mat4 arbRotate(vec3 const& axis, float angle) {
 namespace tarn {
 namespace avx2 {
 
-// Two points at once, one in each half: lanes 0..2 of each half are
-// ((c0 x + c1 y) + c2 z) + c3, the reference's pointThrough.
-TARN_VU_AVX2 inline __m256 pointPair(Wide4 const& w, __m256 p) {
-    __m256 r = _mm256_add_ps(_mm256_mul_ps(w.v0, _mm256_permute_ps(p, 0x00)),
-                             _mm256_mul_ps(w.v1, _mm256_permute_ps(p, 0x55)));
-    r = _mm256_add_ps(r, _mm256_mul_ps(w.v2, _mm256_permute_ps(p, 0xaa)));
-    return _mm256_add_ps(r, w.v3);
-}
-// Points i and i + 1 in the two halves; exactly six floats read.
-TARN_VU_AVX2 inline __m256 loadPointPair(vec3 const* p) {
-    return _mm256_set_m128(sse2::Lanes::load3(&p[1].x), sse2::Lanes::load3(&p[0].x));
-}
-// Four at a time, all read before any is written; three floats read and
-// written per point.
-TARN_VU_AVX2 inline void transformPoints(mat4 const& m, vec3 const* in, vec3* out, std::size_t n) {
-    Wide4 const w = loadWide(m.data);
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m256 const r01 = pointPair(w, loadPointPair(in + i));
-        __m256 const r23 = pointPair(w, loadPointPair(in + i + 2));
-        sse2::Lanes::store3(&out[i].x, _mm256_castps256_ps128(r01));
-        sse2::Lanes::store3(&out[i + 1].x, _mm256_extractf128_ps(r01, 1));
-        sse2::Lanes::store3(&out[i + 2].x, _mm256_castps256_ps128(r23));
-        sse2::Lanes::store3(&out[i + 3].x, _mm256_extractf128_ps(r23, 1));
-    }
-    if (i < n) sse2::transformPoints(m, in + i, out + i, n - i);
-}
+// transformPoints: kernels_points.inc over this vocabulary, two points per
+// register; the body the reference and every other set instantiate too.
+#define TARN_VU_TARGET TARN_VU_AVX2
+#include "kernels_points.inc"
+#undef TARN_VU_TARGET
 
 }  // namespace avx2
 }  // namespace tarn

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "lanes_ref.h"
 #include "tarn_vector_utils.h"
@@ -386,19 +387,6 @@ inline mat4 ortho(float left, float right, float bottom, float top, float zNear,
     return r;
 }
 
-// The matrix whose math rows are a, b, c and (0, 0, 0, 1).
-inline mat4 rowsMatrix(vec3 a, vec3 b, vec3 c) {
-    mat4 r = zero4();
-    vec3 const rows[3] = {a, b, c};
-    for (int i = 0; i < 3; ++i) {
-        r.data[i] = rows[i].x;
-        r.data[4 + i] = rows[i].y;
-        r.data[8 + i] = rows[i].z;
-    }
-    r.data[15] = 1.0f;
-    return r;
-}
-
 // lookAt, R * T(-eye) with R's rows the basis x, y, z: kernels_lookat.inc
 // over the four-lane vocabulary, the body the SSE2 twin instantiates too.
 #define TARN_VU_TARGET
@@ -413,16 +401,12 @@ inline bool alongZ(vec3 axis) {
     return ax < 1e-7 && ax > -1e-7 && ay < 1e-7 && ay > -1e-7;
 }
 
-// (transpose(B) Rx(angle)) B, with B's rows the basis u, v, w. The twins run
-// kernels_arbrotate.inc, these bits by two proven shortcuts.
-inline mat4 arbRotate(vec3 axis, float angle) {
-    if (alongZ(axis)) return axis.z > 0.0f ? rotationZ(angle) : rotationZ(-angle);
-    vec3 const u = normalize3(axis);
-    vec3 const v = normalize3(cross3(vec3(0.0f, 0.0f, 1.0f), u));
-    vec3 const w = cross3(u, v);
-    mat4 const B = rowsMatrix(u, v, w);
-    return mul4(mul4(transpose4(B), rotationX(angle)), B);
-}
+// arbRotate, (transpose(B) Rx(angle)) B with B's rows the basis u, v, w:
+// kernels_arbrotate.inc over the four-lane vocabulary, the body the SSE2,
+// NEON and SIMD128 twins instantiate too.
+#define TARN_VU_TARGET
+#include "kernels_arbrotate.inc"
+#undef TARN_VU_TARGET
 
 // Rebuilds the rotation from math columns 0 and 1; the rest becomes the
 // identity's row and column 3.
@@ -523,11 +507,17 @@ inline vec3 pointThrough(mat4 const& m, vec3 p) {
                 ((M[1] * p.x + M[5] * p.y) + M[9] * p.z) + M[13],
                 ((M[2] * p.x + M[6] * p.y) + M[10] * p.z) + M[14]);
 }
-// transformPoints: kernels_points.inc over the four-lane vocabulary, the
-// body the SSE2 twin instantiates too.
+// transformPoints: kernels_points.inc, the body every twin instantiates
+// too, over the four plain floats (Lanes4Plain), whose loop the compiler
+// vectorises across points.
+namespace plain {
+using Lanes = Lanes4Plain;
+using Lanes4 = Lanes4Plain;
 #define TARN_VU_TARGET
 #include "kernels_points.inc"
 #undef TARN_VU_TARGET
+}  // namespace plain
+using plain::transformPoints;
 
 }  // namespace ref
 }  // namespace tarn

@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include "lanes_sse2.h"
+
 #define TARN_VU_AVX2 __attribute__((target("avx2")))
 
 namespace tarn {
@@ -26,7 +28,26 @@ struct Lanes {
     TARN_VU_AVX2 static Reg mulLane(Reg a, Reg b) {
         return mul(a, splat<k>(b));
     }
+    // The four floats at p in both groups.
+    TARN_VU_AVX2 static Reg broadcastGroup(float const* p) {
+        return _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(p));
+    }
+    // p[0..2] in lanes 0..2 of group 0 and p[3..5] in those of group 1, each
+    // lane 3 +0; reads exactly six floats.
+    TARN_VU_AVX2 static Reg load3Groups(float const* p) {
+        return _mm256_set_m128(sse2::Lanes::load3(p + 3), sse2::Lanes::load3(p));
+    }
+    // Lanes 0..2 of group 0 to p[0..2], of group 1 to p[3..5]; writes
+    // exactly six floats.
+    TARN_VU_AVX2 static void store3Groups(float* p, Reg v) {
+        sse2::Lanes::store3(p, _mm256_castps256_ps128(v));
+        sse2::Lanes::store3(p + 3, _mm256_extractf128_ps(v, 1));
+    }
 };
+
+// One group of four lanes: the 128-bit vocabulary (VEX-encoded inside this
+// set's kernels).
+using Lanes4 = sse2::Lanes;
 
 }  // namespace avx2
 }  // namespace tarn

@@ -139,6 +139,35 @@ TEST_P(ArbRotate, AgreesWithTheRotationFormula) {
     }
 }
 
+// The definition, bit for bit: (transpose(B) Rx(angle)) B, B's math rows
+// u = normalize(axis), v = normalize(z x u), w = u x v and (0, 0, 0, 1), as
+// two full products in the test's own float arithmetic. Every path leaves
+// out terms and reorders sums that cannot change a bit; the axes with
+// zeros, infinities, NaN, overflowing squares and subnormals are where
+// those arguments could fail.
+TEST_P(ArbRotate, TheDefinitionBitForBit) {
+    float const big = 3e30f, tiny = 1e-40f;
+    vec3 const axes[] = {{1, 2, 3},        {-0.3f, 0.8f, -2},  {5, 0, 0},         {0, -3, 0.5f},
+                         {1, -0.0f, 0},    {-0.0f, 1, -0.0f},  {1e-7f, 0, 5},     {0, 2e-7f, -1},
+                         {3, 4, inf()},    {3, 4, -inf()},     {inf(), 1, 0},     {1, -inf(), 2},
+                         {nan(), 0, 1},    {0, nan(), 1},      {1, 2, nan()},     {big, big, 1},
+                         {big, -1, big},   {tiny, 1, tiny},    {1, tiny, 0},      {1, 1, tiny}};
+    float const angles[] = {0.4f, 0.0f, -0.0f, -2.5f, 3.14159274f, 1e6f, inf(), nan()};
+    vec3 const z(0, 0, 1);
+    for (vec3 const& a : axes)
+        for (float angle : angles) {
+            vec3 const u = normalize(a);
+            vec3 const v = normalize(cross(z, u));
+            vec3 const w = cross(u, v);
+            Rows4 const B = {{{u.x, u.y, u.z, 0}, {v.x, v.y, v.z, 0}, {w.x, w.y, w.z, 0}, {0, 0, 0, 1}}};
+            Rows4 Bt{};
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) Bt[r][c] = B[c][r];
+            Rows4 const want = tvu::mathProduct(tvu::mathProduct(Bt, math(Rx(angle))), B);
+            EXPECT_TRUE(SameMath(want, math(arbRotate(a, angle)))) << a << " " << angle;
+        }
+}
+
 TEST_P(ArbRotate, XAxisGivesRx) {
     Rows4 const got = math(arbRotate(vec3(1, 0, 0), 0.7f));
     Rows4 const want = math(Rx(0.7f));
