@@ -20,6 +20,17 @@ ci_step_start=$SECONDS
 ci_install_time=0
 mkdir -p "$ci_out"
 
+# ci_registry_paths FAMILY [baseline]: "ref" and the instruction sets of
+# FAMILY in the registry (TARN_VU_ISAS in src/isa.h), in its order: the paths
+# ci_cell forces on a target of that family. With baseline, only the sets
+# without a CPU check (check column true): those every CPU of the family runs.
+ci_registry_paths() {
+    local check='[^,]*'
+    [ "${2:-}" = baseline ] && check=true
+    echo "ref $(sed -n 's/^ *X(\([a-z0-9_]*\), '"$1"', '"$check"', .*/\1/p' "$ci_root/src/isa.h" | tr '\n' ' ')" |
+        sed 's/ *$//'
+}
+
 # ci_packages PACKAGE...: .ci/lib.sh's ci_install, timed for the summary.
 ci_packages() {
     local start=$SECONDS

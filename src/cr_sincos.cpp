@@ -60,27 +60,58 @@ void runScalar(float const* in, float* s, float* c, std::size_t n) {
 }
 
 // One case per instruction set of the registry (isa.h) whose family this
-// build has array twins for: the set's crsc::<name>::run, so a set added to
-// the registry in such a family needs its twin (or a namespace alias naming
-// the twin it takes) here. Every other set, the reference included, runs the
-// scalar function element by element.
+// build has array twins for: the set's crsc::<name>::run. A set without an
+// array twin of its own runs its base's (the registry's base column, down to
+// the family's lowest set): crsc::<name> also holds a run that forwards to
+// crsc::<base>::run, which overload resolution takes only where the set has
+// no run of its own (with its empty trailing pack it is the less specialised
+// template). The
+// reference has none: a family whose lowest set has no array twin fails to
+// compile. Every other set, the reference included, runs the scalar function
+// element by element.
 #define TARN_CR_TWIN_CASE(name)          \
     case detail::Isa::name:              \
         crsc::name::run<W>(in, s, c, n); \
         return;
+#define TARN_CR_TWIN_BASE(name, base)                                       \
+    namespace name {                                                        \
+    namespace fallback {                                                    \
+    template <int W, class... None>                                         \
+    void run(float const* in, float* s, float* c, std::size_t n, None...) { \
+        base::run<W>(in, s, c, n);                                          \
+    }                                                                       \
+    }                                                                       \
+    using namespace fallback;                                               \
+    }
 #if defined(TARN_CR_SINCOS_X86)
-#define TARN_CR_TWIN_x86(name) TARN_CR_TWIN_CASE(name)
+#define TARN_CR_TWIN_x86(name, base, what) what
 #else
-#define TARN_CR_TWIN_x86(name)
+#define TARN_CR_TWIN_x86(name, base, what)
 #endif
 #if defined(TARN_CR_SINCOS_NEON)
-#define TARN_CR_TWIN_arm64(name) TARN_CR_TWIN_CASE(name)
+#define TARN_CR_TWIN_arm64(name, base, what) what
 #else
-#define TARN_CR_TWIN_arm64(name)
+#define TARN_CR_TWIN_arm64(name, base, what)
 #endif
-#define TARN_CR_TWIN_any(name)
-#define TARN_CR_TWIN_wasm(name)
-#define TARN_CR_TWIN(name, family, check) TARN_CR_TWIN_##family(name)
+#define TARN_CR_TWIN_any(name, base, what)
+#define TARN_CR_TWIN_wasm(name, base, what)
+#define TARN_CR_TWIN(name, family, check, base, ...) TARN_CR_TWIN_##family(name, base, TARN_CR_TWIN_CASE(name))
+#define TARN_CR_TWIN_FALLBACK(name, family, check, base, ...) \
+    TARN_CR_TWIN_##family(name, base, TARN_CR_TWIN_BASE(name, base))
+
+}  // namespace
+}  // namespace cr
+
+namespace crsc {
+namespace ref {
+template <int W>
+void run(float const* in, float* s, float* c, std::size_t n) = delete;
+}  // namespace ref
+TARN_VU_ISAS(TARN_CR_TWIN_FALLBACK)
+}  // namespace crsc
+
+namespace cr {
+namespace {
 
 template <int W>
 void run(float const* in, float* s, float* c, std::size_t n) {

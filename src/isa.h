@@ -13,34 +13,50 @@
 
 #include "tarn_vector_utils.h"
 
-// The instruction sets, one line each: X(name, family, cpu check). Everything
-// that enumerates them reads this list: the enum, the names, the availability
-// checks, the environment variable, the public query, the twin test, the twin
-// fuzzer, the test list and CI. Within a family the list runs from the lowest
-// to the best twin; a twin is available when the build compiles its family
-// and the check (run only then) holds.
+// The instruction sets, one line each: X(name, family, cpu check, base, fast
+// path). Everything that enumerates them reads this list: the enum, the
+// names, the availability checks, the environment variable, the public query,
+// the dispatch, the kernels each set compiles, the array sine and cosine, the
+// twin test, the twin fuzzer, the test list and CI. Within a family the list
+// runs from the lowest to the best twin; a twin is available when the build
+// compiles its family and the check (run only then) holds.
+//   base       the set whose kernel a set runs for an operation it has no
+//              kernel of its own for (kernels_table.h lists who has which)
+//   fast path  the set's place in the dispatch of its family
+//              (TARN_VU_KERNEL in tarn_vector_utils.cpp): floor, the
+//              family's lowest set, run when no other matches; step, a set
+//              tested between the floor and the lead; lead, the set laid out
+//              first, the likely one; wide, a set with kernels of its own
+//              only where TARN_VU_KERNEL_WIDE dispatches (elsewhere it runs
+//              the lead's, which must then be its base's); none, the
+//              reference, outside every family
 //   ref      the portable reference, always built
 //   sse2     x86-64 baseline (and 32-bit x86 with SSE2 arithmetic)
 //   avx2     x86 with AVX2 (no FMA is ever used)
 //   avx512   x86 with AVX-512F: its own batch kernels, AVX2's for the rest
 //   neon     AArch64 Advanced SIMD
 //   simd128  WebAssembly SIMD128, in builds that target it (-msimd128)
-#define TARN_VU_ISAS(X)                               \
-    X(ref, any, true)                                 \
-    X(sse2, x86, true)                                \
-    X(avx2, x86, TARN_VU_CPU_HAS("avx2"))             \
-    X(avx512, x86, TARN_VU_CPU_HAS("avx512f"))        \
-    X(neon, arm64, true)                              \
-    X(simd128, wasm, true)
+// A set's kernels are kernels_<name>.h where the set has named kernels of its
+// own, else its vocabulary lanes_<name>.h (kernels_sets.h includes either);
+// the X-macro's callbacks take the columns they need and `...`.
+#define TARN_VU_ISAS(X) TARN_VU_ISAS_WITH(X, )
+// The same list with one more argument passed to every X, after the columns.
+#define TARN_VU_ISAS_WITH(X, arg)                                      \
+    X(ref, any, true, ref, none, arg)                                  \
+    X(sse2, x86, true, ref, floor, arg)                                \
+    X(avx2, x86, TARN_VU_CPU_HAS("avx2"), sse2, lead, arg)             \
+    X(avx512, x86, TARN_VU_CPU_HAS("avx512f"), avx2, wide, arg)        \
+    X(neon, arm64, true, ref, floor, arg)                              \
+    X(simd128, wasm, true, ref, floor, arg)
 
 namespace tarn {
 namespace detail {
 
-#define TARN_VU_ISA_ENUM(name, family, check) name,
+#define TARN_VU_ISA_ENUM(name, ...) name,
 enum class Isa : unsigned char { TARN_VU_ISAS(TARN_VU_ISA_ENUM) };
 #undef TARN_VU_ISA_ENUM
 
-#define TARN_VU_ISA_ENTRY(name, family, check) Isa::name,
+#define TARN_VU_ISA_ENTRY(name, ...) Isa::name,
 // Every instruction set, in the list's order.
 constexpr Isa kIsas[] = {TARN_VU_ISAS(TARN_VU_ISA_ENTRY)};
 #undef TARN_VU_ISA_ENTRY

@@ -19,14 +19,13 @@
 namespace tarn {
 namespace neon {
 
+// The shared kernels over this vocabulary; it lacks primitives of the
+// inverses and of lookAt, whose reference NEON runs (kernels_table.h).
 #define TARN_VU_TARGET TARN_VU_NEON_TARGET
-#include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
-#include "tarn_vector_utils/detail/kernels/kernels_mat3.inc"
-#include "tarn_vector_utils/detail/kernels/kernels_vec3.inc"
-#include "kernels_points.inc"
-#include "tarn_vector_utils/detail/kernels/kernels_vec4.inc"
-#include "kernels_mat4.inc"
-#include "kernels_arbrotate.inc"
+#define TARN_VU_SET_WITHOUT_INVERSE3 1
+#define TARN_VU_SET_WITHOUT_INVERSE4 1
+#define TARN_VU_SET_WITHOUT_LOOKAT 1
+#include "kernels_set.inc"
 #undef TARN_VU_TARGET
 
 struct Cols4 {

@@ -23,11 +23,11 @@
 namespace tarn {
 namespace sse2 {
 
+// The shared kernels (cross3, normalize3, normalize4, transpose4, inverse3,
+// inverse4, the 3x3 products, lookAt, arbRotate, transformPoints) over this
+// vocabulary, the bodies the reference instantiates too.
 #define TARN_VU_TARGET TARN_VU_SSE2
-#include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
-#include "kernels_inverse3.inc"
-#include "tarn_vector_utils/detail/kernels/kernels_mat3.inc"
-#include "tarn_vector_utils/detail/kernels/kernels_vec3.inc"
+#include "kernels_set.inc"
 #undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
@@ -84,31 +84,14 @@ inline Regs4 product4(float const* A, float const* B) {
 // The reference's norms (one body) with this set's square root.
 inline float norm3(vec3 v) { return ref::norm3With<Lanes>(v); }
 inline float norm4(vec4 v) { return ref::norm4With<Lanes>(v); }
-// normalize4: kernels_vec4.inc over this vocabulary, the body the reference
-// instantiates too.
-#define TARN_VU_TARGET TARN_VU_SSE2
-#include "tarn_vector_utils/detail/kernels/kernels_vec4.inc"
-#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Matrices
 // ---------------------------------------------------------------------------
 
-// transpose4: kernels_mat4.inc over this vocabulary, the body the reference
-// instantiates too.
-#define TARN_VU_TARGET TARN_VU_SSE2
-#include "kernels_mat4.inc"
-#undef TARN_VU_TARGET
-
 inline mat4 mul4(mat4 const& a, mat4 const& b) { return toMat4(product4(a.data, b.data)); }
 
 inline vec4 mulVec4(mat4 const& m, vec4 const& v) { return Lanes::toVec4(column4(load4x4(m.data), &v.x)); }
-
-// inverse4: kernels_inverse4.inc over this vocabulary, the body the
-// reference instantiates too.
-#define TARN_VU_TARGET TARN_VU_SSE2
-#include "kernels_inverse4.inc"
-#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Batches. Each output is formed in full before it is stored, so out may be
@@ -140,34 +123,6 @@ inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n
     }
     if (i < n) store4x4(out[i].data, product4(a[i].data, b[i].data));
 }
-
-// ---------------------------------------------------------------------------
-// Builders
-// ---------------------------------------------------------------------------
-
-// lookAt: kernels_lookat.inc over this vocabulary, the body the reference
-// instantiates too.
-#define TARN_VU_TARGET TARN_VU_SSE2
-#include "kernels_lookat.inc"
-#undef TARN_VU_TARGET
-
-// arbRotate: kernels_arbrotate.inc over this vocabulary (its two shortcuts
-// proved there), the body the reference instantiates too.
-#define TARN_VU_TARGET TARN_VU_SSE2
-#include "kernels_arbrotate.inc"
-#undef TARN_VU_TARGET
-
-}  // namespace sse2
-}  // namespace tarn
-
-namespace tarn {
-namespace sse2 {
-
-// transformPoints: kernels_points.inc over this vocabulary, the body the
-// reference instantiates too.
-#define TARN_VU_TARGET TARN_VU_SSE2
-#include "kernels_points.inc"
-#undef TARN_VU_TARGET
 
 }  // namespace sse2
 }  // namespace tarn

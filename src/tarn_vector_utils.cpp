@@ -5,11 +5,11 @@
 //
 //   kernels_ref.h    the reference: each operation's definition, written once,
 //                    for column-major storage;
-//   kernels_sse2.h,  twins per instruction set (isa.h lists them), same names
-//   kernels_avx2.h,  and the same bits as the reference (NaN payloads aside);
-//   kernels_avx512.h, the 4x4 column products are written once
-//   kernels_neon.h,  (kernels_columns.inc) over each set's lane vocabulary
-//   kernels_simd128.h (lanes_*.h);
+//   kernels_sets.h   twins per instruction set (isa.h lists them), same names
+//                    and the same bits as the reference (NaN payloads aside):
+//                    the shared kernels (kernels_set.inc) over each set's lane
+//                    vocabulary (lanes_*.h), a set's own in kernels_<set>.h,
+//                    who runs what in kernels_table.h;
 //   this file        the public functions: pick the kernel (isa.h) and apply
 //                    the storage mode, in one way for the whole library.
 //
@@ -41,21 +41,40 @@
 #include <string>
 
 #include "isa.h"
-#include "kernels_ref.h"
 
+// The family of twins this build compiles (isa.h). TARN_VU_IF_BUILT_<family>
+// (yes, no) is yes for the families this build compiles, the reference's
+// included; TARN_VU_IN_<family>(...) keeps its argument for this build's twin
+// family only. Both read the family column of the registry.
+#define TARN_VU_IF_BUILT_any(yes, no) yes
 #if !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__GNUC__) && \
     (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__)))
 #define TARN_VU_X86 1
-#include "kernels_avx512.h"
+#define TARN_VU_IF_BUILT_x86(yes, no) yes
+#define TARN_VU_IN_x86(...) __VA_ARGS__
 #elif !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__aarch64__)
 #define TARN_VU_NEON 1
-#include "kernels_neon.h"
+#define TARN_VU_IF_BUILT_arm64(yes, no) yes
+#define TARN_VU_IN_arm64(...) __VA_ARGS__
 #elif !defined(TARN_VECTOR_UTILS_NO_SIMD) && defined(__wasm_simd128__)
 #define TARN_VU_WASM 1
-#include "kernels_simd128.h"
+#define TARN_VU_IF_BUILT_wasm(yes, no) yes
+#define TARN_VU_IN_wasm(...) __VA_ARGS__
 #endif
-#include "kernels_quat.h"
-#include "kernels_table.h"
+#if !defined(TARN_VU_X86)
+#define TARN_VU_IF_BUILT_x86(yes, no) no
+#define TARN_VU_IN_x86(...)
+#endif
+#if !defined(TARN_VU_NEON)
+#define TARN_VU_IF_BUILT_arm64(yes, no) no
+#define TARN_VU_IN_arm64(...)
+#endif
+#if !defined(TARN_VU_WASM)
+#define TARN_VU_IF_BUILT_wasm(yes, no) no
+#define TARN_VU_IN_wasm(...)
+#endif
+#define TARN_VU_IN_any(...)
+#include "kernels_sets.h"
 
 namespace tarn {
 
@@ -66,32 +85,18 @@ namespace {
 // The storage mode: true = column-major, false = row-major.
 bool _automaticTranspose = true;
 
-// Which families of the instruction-set list (isa.h) this build compiles, and
-// the CPU check of the x86 entries.
-#define TARN_VU_BUILT_any 1
+// The CPU check of the x86 entries.
 #if defined(TARN_VU_X86)
-#define TARN_VU_BUILT_x86 1
 #define TARN_VU_CPU_HAS(feature) (__builtin_cpu_init(), __builtin_cpu_supports(feature))
 #else
-#define TARN_VU_BUILT_x86 0
 #define TARN_VU_CPU_HAS(feature) false
-#endif
-#if defined(TARN_VU_NEON)
-#define TARN_VU_BUILT_arm64 1
-#else
-#define TARN_VU_BUILT_arm64 0
-#endif
-#if defined(TARN_VU_WASM)
-#define TARN_VU_BUILT_wasm 1
-#else
-#define TARN_VU_BUILT_wasm 0
 #endif
 
 bool availableNow(Isa isa) {
     switch (isa) {
-#define TARN_VU_ISA_CASE(name, family, check) \
+#define TARN_VU_ISA_CASE(name, family, check, ...) \
     case Isa::name:                           \
-        return TARN_VU_BUILT_##family && (check);
+        return TARN_VU_IF_BUILT_##family(1, 0) && (check);
         TARN_VU_ISAS(TARN_VU_ISA_CASE)
 #undef TARN_VU_ISA_CASE
     }
@@ -156,28 +161,64 @@ inline Isa currentIsa() {
 
 }  // namespace
 
-// The kernel of the chosen twin. On x86-64 and AArch64 the reference runs
-// only when asked for (or on the very first call, before the choice): it is
-// the unlikely branch, and a call to an out-of-line function, so that the
-// public functions keep their arguments in registers for the twins instead
-// of preparing them for the reference too.
+// The kernel of the chosen twin, generated from the registry's entries of
+// this build's family (isa.h, TARN_VU_IN_<family>) and their fast-path
+// column. On x86-64 and AArch64 the reference runs only when asked for (or on
+// the very first call, before the choice): it is the unlikely branch, and a
+// call to an out-of-line function, so that the public functions keep their
+// arguments in registers for the twins instead of preparing them for the
+// reference too.
+//
+// TARN_VU_WHEN(kind, want)(...) keeps its argument when the fast-path kind
+// of an entry is want; TARN_VU_CALL(fn, args...) is fn(args...).
+#define TARN_VU_PROBE_floor_floor ~, 1
+#define TARN_VU_PROBE_step_step ~, 1
+#define TARN_VU_PROBE_lead_lead ~, 1
+#define TARN_VU_PROBE_wide_wide ~, 1
+#define TARN_VU_SECOND(a, b, ...) b
+#define TARN_VU_IS(...) TARN_VU_SECOND(__VA_ARGS__, 0, ~)
+#define TARN_VU_WHEN(kind, want) TARN_VU_CAT(TARN_VU_WHEN_, TARN_VU_IS(TARN_VU_PROBE_##kind##_##want))
+#define TARN_VU_WHEN_1(...) __VA_ARGS__
+#define TARN_VU_WHEN_0(...)
+#define TARN_VU_CALL(fn, ...) fn(__VA_ARGS__)
+#define TARN_VU_FN(fn, ...) fn
+#define TARN_VU_ISA_BYTE(name) static_cast<unsigned char>(Isa::name)
+
+// The twins of this build's family: the floor's number and their count.
+#define TARN_VU_TWIN_FIRST(name, family, check, base, fast, ...) \
+    TARN_VU_IN_##family(TARN_VU_WHEN(fast, floor)(+static_cast<unsigned>(Isa::name)))
+#define TARN_VU_TWIN_ONE(name, family, ...) TARN_VU_IN_##family(+1u)
+[[maybe_unused]] constexpr unsigned kFirstTwin = 0u TARN_VU_ISAS(TARN_VU_TWIN_FIRST);
+[[maybe_unused]] constexpr unsigned kTwinCount = 0u TARN_VU_ISAS(TARN_VU_TWIN_ONE);
+#define TARN_VU_TWIN_IN_RANGE(name, family, ...)                                     \
+    TARN_VU_IN_##family(static_assert(static_cast<unsigned>(Isa::name) - kFirstTwin < kTwinCount, \
+                                      "a family's entries follow its floor, one after another");)
+TARN_VU_ISAS(TARN_VU_TWIN_IN_RANGE)
+
+// Every wide set runs its base's kernel on the fast path, which must be the
+// lead's (checked per operation in TARN_VU_KERNEL).
+#define TARN_VU_WIDE_BASE_IS_LEAD(name, family, check, base, fast, ...) \
+    TARN_VU_IN_##family(TARN_VU_WHEN(fast, wide)(static_assert(kLead == Isa::base, "a wide set's base is the lead");))
+#define TARN_VU_LEAD(name, family, check, base, fast, ...) \
+    TARN_VU_IN_##family(TARN_VU_WHEN(fast, lead)([[maybe_unused]] constexpr Isa kLead = Isa::name;))
+TARN_VU_ISAS(TARN_VU_LEAD)
+TARN_VU_ISAS(TARN_VU_WIDE_BASE_IS_LEAD)
+
 #if defined(TARN_VU_X86)
-static_assert(static_cast<int>(Isa::sse2) == 1 && static_cast<int>(Isa::avx2) == 2 &&
-                  static_cast<int>(Isa::avx512) == 3,
-              "the x86 twins are 1, 2, 3 in the list, for the one test of the fast path");
-template <auto Ref, auto Sse2, auto Avx2, auto Avx512, class... Args>
+// The reference and every twin of the family by the registry's order, the
+// same template parameters for every operation.
+#define TARN_VU_COLD_PARAM(name, family, ...) TARN_VU_IN_##family(auto K_##name, )
+#define TARN_VU_COLD_CASE(name, family, ...) TARN_VU_IN_##family(case Isa::name : return K_##name(args...);),
+// The best twin first.
+template <auto Ref, TARN_VU_ISAS(TARN_VU_COLD_PARAM) class... Args>
 __attribute__((noinline, cold)) auto coldKernel(Args... args) {
     switch (currentIsa()) {
-        case Isa::avx512:
-            return Avx512(args...);
-        case Isa::avx2:
-            return Avx2(args...);
-        case Isa::sse2:
-            return Sse2(args...);
+        TARN_VU_REVERSED(TARN_VU_ISAS(TARN_VU_COLD_CASE))
         default:
             return Ref(args...);
     }
 }
+#define TARN_VU_COLD_ARG(name, family, check, base, fast, call) TARN_VU_IN_##family(, &name::TARN_VU_FN call)
 // The twin in use, as the public functions read it on every call: a relaxed
 // load, written as the single instruction it compiles to on x86 (a byte load
 // is atomic). g++ treats the atomic load itself as a barrier in its final
@@ -201,39 +242,58 @@ inline __attribute__((always_inline)) unsigned char loadIsa() {
     return v;
 #endif
 }
-// One load, one test for the x86 twins (sse2 = 1, avx2 = 2, avx512 = 3; the
-// reference and "not chosen yet" go to coldKernel), then the twin: the shape
-// in which g++ keeps each result in the registers it is returned in (with
-// three-way tests it packs vec3 results with two extra shuffles), with AVX2
-// laid out first (a call, for the products that have an AVX2 twin). AVX-512
-// runs the AVX2 kernel here: the operations whose AVX-512 kernel is faster
-// go through TARN_VU_KERNEL_WIDE. A statement expression rather than a
-// lambda, which would take the arguments by reference.
-#define TARN_VU_KERNEL(fn, ...)                                                                     \
-    __extension__({                                                                                 \
-        unsigned char const isa_ = loadIsa();                                                       \
-        __builtin_expect(static_cast<unsigned char>(isa_ - 1u) < 3u, 1)                             \
-            ? (__builtin_expect(isa_ != static_cast<unsigned char>(Isa::sse2), 1)                   \
-                   ? avx2::fn(__VA_ARGS__)                                                          \
-                   : sse2::fn(__VA_ARGS__))                                                         \
-            : coldKernel<&ref::fn, &sse2::fn, &avx2::fn, &avx512::fn>(__VA_ARGS__);                 \
+// One load, one test for the x86 twins (the family's range; the reference
+// and "not chosen yet" go to coldKernel), then the twin: the lead unless the
+// byte names the floor or a step, laid out first (a call, for the products
+// that have an AVX2 twin). That is the shape in which g++ keeps each result
+// in the registers it is returned in (with three-way tests it packs vec3
+// results with two extra shuffles). A wide set (AVX-512) runs the lead's
+// kernel here, which is its base's, checked per operation: the operations
+// with a wide kernel of their own go through TARN_VU_KERNEL_WIDE. A statement
+// expression rather than a lambda, which would take the arguments by
+// reference.
+#define TARN_VU_FAST_COND(name, family, check, base, fast, call)                \
+    TARN_VU_IN_##family(TARN_VU_WHEN(fast, floor)(isa_ != TARN_VU_ISA_BYTE(name)) \
+                            TARN_VU_WHEN(fast, step)(&&isa_ != TARN_VU_ISA_BYTE(name)))
+#define TARN_VU_FAST_LEAD(name, family, check, base, fast, call) \
+    TARN_VU_IN_##family(TARN_VU_WHEN(fast, lead)(name::TARN_VU_CALL call))
+#define TARN_VU_FAST_STEP(name, family, check, base, fast, call) \
+    TARN_VU_IN_##family(TARN_VU_WHEN(fast, step)(isa_ == TARN_VU_ISA_BYTE(name) ? name::TARN_VU_CALL call :))
+#define TARN_VU_FAST_FLOOR(name, family, check, base, fast, call) \
+    TARN_VU_IN_##family(TARN_VU_WHEN(fast, floor)(name::TARN_VU_CALL call))
+#define TARN_VU_WIDE_RUNS_BASE(name, family, check, base, fast, call)                                 \
+    TARN_VU_IN_##family(TARN_VU_WHEN(fast, wide)(static_assert(                                       \
+        detail::sameKernel(&name::TARN_VU_FN call, &base::TARN_VU_FN call),                           \
+        "an operation with a wide kernel of its own is dispatched by TARN_VU_KERNEL_WIDE");))
+#define TARN_VU_FAST(checks, fn, ...)                                                                  \
+    __extension__({                                                                                  \
+        static_assert(detail::kListed_##fn, "the operation is in the list of kernels_table.h, rightly"); \
+        TARN_VU_ISAS_WITH(checks, (fn, __VA_ARGS__))                                                 \
+        unsigned char const isa_ = loadIsa();                                                        \
+        __builtin_expect(static_cast<unsigned char>(isa_ - kFirstTwin) < kTwinCount, 1)              \
+            ? (__builtin_expect(TARN_VU_ISAS_WITH(TARN_VU_FAST_COND, (fn, __VA_ARGS__)), 1)          \
+                   ? TARN_VU_ISAS_WITH(TARN_VU_FAST_LEAD, (fn, __VA_ARGS__))                         \
+                   : TARN_VU_ISAS_WITH(TARN_VU_FAST_STEP, (fn, __VA_ARGS__))                         \
+                         TARN_VU_ISAS_WITH(TARN_VU_FAST_FLOOR, (fn, __VA_ARGS__)))                   \
+            : coldKernel<&ref::fn TARN_VU_ISAS_WITH(TARN_VU_COLD_ARG, (fn, __VA_ARGS__))>(__VA_ARGS__);           \
     })
-// The same, for an operation with its own AVX-512 kernel (the batch forms,
-// where the test costs nothing beside the array's work).
-#define TARN_VU_KERNEL_WIDE(fn, ...)                                                                \
-    __extension__({                                                                                 \
-        loadIsa() == static_cast<unsigned char>(Isa::avx512) ? avx512::fn(__VA_ARGS__)             \
-                                                              : TARN_VU_KERNEL(fn, __VA_ARGS__);    \
+#define TARN_VU_NO_CHECKS(...)
+#define TARN_VU_KERNEL(fn, ...) TARN_VU_FAST(TARN_VU_WIDE_RUNS_BASE, fn, __VA_ARGS__)
+// The same, for an operation with a wide kernel of its own (the batch forms,
+// where the test costs nothing beside the array's work): each wide set first.
+#define TARN_VU_WIDE_PIECE(name, family, check, base, fast, call) \
+    TARN_VU_IN_##family(TARN_VU_WHEN(fast, wide)(loadIsa() == TARN_VU_ISA_BYTE(name) ? name::TARN_VU_CALL call :))
+#define TARN_VU_KERNEL_WIDE(fn, ...)                                                    \
+    __extension__({                                                                     \
+        TARN_VU_ISAS_WITH(TARN_VU_WIDE_PIECE, (fn, __VA_ARGS__))                        \
+        TARN_VU_FAST(TARN_VU_NO_CHECKS, fn, __VA_ARGS__);                               \
     })
 #elif defined(TARN_VU_NEON) || defined(TARN_VU_WASM)
 // A family of one twin (NEON; SIMD128): that twin, or the reference.
-#if defined(TARN_VU_NEON)
-namespace twin = neon;
-constexpr Isa kTwin = Isa::neon;
-#else
-namespace twin = simd128;
-constexpr Isa kTwin = Isa::simd128;
-#endif
+#define TARN_VU_TWIN_OF(name, family, ...) \
+    TARN_VU_IN_##family(namespace twin = name; constexpr Isa kTwin = Isa::name;)
+TARN_VU_ISAS(TARN_VU_TWIN_OF)
+static_assert(kTwinCount == 1, "the dispatch of this family takes one twin");
 template <auto Ref, auto Twin, class... Args>
 __attribute__((noinline, cold)) auto coldKernel(Args... args) {
     return currentIsa() == kTwin ? Twin(args...) : Ref(args...);
@@ -256,7 +316,7 @@ Isa activeIsa() { return currentIsa(); }
 bool isaAvailable(Isa isa) {
     // Asked once per twin: the CPU does not change.
     static bool const available[] = {
-#define TARN_VU_ISA_ENTRY(name, family, check) availableNow(Isa::name),
+#define TARN_VU_ISA_ENTRY(name, ...) availableNow(Isa::name),
         TARN_VU_ISAS(TARN_VU_ISA_ENTRY)
 #undef TARN_VU_ISA_ENTRY
     };
@@ -272,7 +332,7 @@ bool setIsa(Isa isa) {
 
 char const* isaName(Isa isa) {
     switch (isa) {
-#define TARN_VU_ISA_CASE(name, family, check) \
+#define TARN_VU_ISA_CASE(name, family, check, ...) \
     case Isa::name:                           \
         return #name;
         TARN_VU_ISAS(TARN_VU_ISA_CASE)
@@ -704,7 +764,9 @@ __attribute__((noinline, cold)) mat4 toMat4Other(quat const& q) {
 // the other paths only pass q's address on to toMat4Other.
 TARN_VU_AVX2 mat4 toMat4(quat const& q) {
     unsigned char const isa = loadIsa();
-    if (__builtin_expect(static_cast<unsigned char>(isa - 2u) < 2u, 1))
+    // AVX2 and every set above it in the family.
+    constexpr unsigned kAvx2 = static_cast<unsigned>(Isa::avx2);
+    if (__builtin_expect(static_cast<unsigned char>(isa - kAvx2) < kFirstTwin + kTwinCount - kAvx2, 1))
         return avx2q::quatToMat4Lanes(q, columnMajorMode());
     return toMat4Other(q);
 }

@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # 32-bit x86 (i686, SSE2 arithmetic), static programs run directly. Debian's
 # gcc-multilib conflicts with its cross compilers, so this uses the i686
-# cross compiler. Every instruction-set path runs: ref, sse2, avx2, avx512.
+# cross compiler. Every instruction-set path of the x86 family runs (the
+# registry, src/isa.h: ref, sse2, avx2, avx512).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-ci_paths="ref sse2 avx2 avx512"
 source .ci/cross.sh
+ci_paths=$(ci_registry_paths x86)
 
 ci_packages g++-i686-linux-gnu binutils-i686-linux-gnu cmake make
 ci_cell i686 i686

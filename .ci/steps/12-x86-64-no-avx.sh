@@ -9,13 +9,14 @@
 # runs one AVX instruction must die under the same emulated CPU.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-ci_paths="ref sse2"
 source .ci/cross.sh
+# The sets of the registry without a CPU check (ref sse2): all this CPU has.
+ci_paths=$(ci_registry_paths x86 baseline)
 
 ci_packages g++ cmake make qemu-user
 ci_cell x86-64-no-avx x86_64-no-avx
-grep -q 'paths here: ref sse2$\|paths here: ref sse2;' <<<"$ci_tests" ||
-    { echo "x86-64-no-avx: the emulated CPU offers more than SSE2 ($ci_tests): the check is blind" >&2; exit 1; }
+grep -q "paths here: $ci_paths\$\|paths here: $ci_paths;" <<<"$ci_tests" ||
+    { echo "x86-64-no-avx: the emulated CPU offers more than $ci_paths ($ci_tests): the check is blind" >&2; exit 1; }
 
 control=$ci_out/x86-64-no-avx-control
 printf '#include <immintrin.h>\nint main(int argc, char**) {\n    __m256 v = _mm256_set1_ps(float(argc));\n    return _mm256_movemask_ps(_mm256_add_ps(v, v)) == 0;\n}\n' >"$control.cpp"

@@ -9,9 +9,9 @@
 # clang has no AArch64 libFuzzer runtime without a multiarch install).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-ci_paths="ref neon"
 ci_extra_targets="tarn_vector_utils_twins tarn_vector_utils_fuzz_twins_replay"
 source .ci/cross.sh
+ci_paths=$(ci_registry_paths arm64)
 
 ci_packages g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user cmake make
 ci_cell aarch64 aarch64

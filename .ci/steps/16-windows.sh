@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # 64-bit Windows: mingw-w64 (posix threads variant), static programs run
 # under wine. Wine creates its prefix in the build directory on the first
-# run, which takes a while. Every instruction-set path runs: ref, sse2, avx2, avx512.
+# run, which takes a while. Every instruction-set path of the x86 family
+# runs (the registry, src/isa.h: ref, sse2, avx2, avx512).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-ci_paths="ref sse2 avx2 avx512"
 source .ci/cross.sh
+ci_paths=$(ci_registry_paths x86)
 
 ci_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 cmake make
 wine --version

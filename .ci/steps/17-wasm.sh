@@ -15,7 +15,7 @@ echo "emscripten $(em++ --version | head -n 1 | grep -oE '[0-9]+\.[0-9]+\.[0-9]+
 ci_cell wasm wasm
 ci_summary
 
-ci_paths="ref simd128"
+ci_paths=$(ci_registry_paths wasm)
 ci_extra_targets="tarn_vector_utils_twins"
 ci_cell wasm-simd128 wasm -DCMAKE_CXX_FLAGS="-fexceptions -msimd128"
 start=$SECONDS
