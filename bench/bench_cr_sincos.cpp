@@ -4,7 +4,8 @@
 // pass over 1024 angles (divide its time by 1024 for the time per element):
 // the library's array call against a loop of the C library's scalar calls.
 // A scalar row's iteration is one call, rotating through the input pool
-// (angles in [-2 pi, 2 pi] or in [-1e6, 1e6]).
+// (1024 angles in [-2 pi, 2 pi] or in [-1e6, 1e6]; 64 Ki angles in
+// [-2 pi, 2 pi] for the _64k rows).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -63,27 +64,27 @@ void libcSinCosArray(S& st) {
     }
 }
 
-template <class S, float (*f)(float), std::vector<float> const& in>
+template <class S, float (*f)(float), std::vector<float> const& in, std::size_t N = kCrAngles>
 void scalar(S& st) {
     std::size_t i = 0;
     for ([[maybe_unused]] auto _ : st) {
         float r = f(in[i]);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & (kCrAngles - 1);
+        i = (i + 1) & (N - 1);
     }
 }
 float libcSin(float x) { return ::sinf(x); }
 float libcCos(float x) { return ::cosf(x); }
 
 using Pair = CrPair;
-template <class S, std::vector<float> const& in>
+template <class S, std::vector<float> const& in, std::size_t N = kCrAngles>
 void libcSinCos(S& st) {
     std::size_t i = 0;
     for ([[maybe_unused]] auto _ : st) {
         Pair r;
         ::sincosf(in[i], &r.s, &r.c);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & (kCrAngles - 1);
+        i = (i + 1) & (N - 1);
     }
 }
 
@@ -112,6 +113,12 @@ void registerCrSinCos(std::vector<Case>& c) {
     add(c, "cr_sin_1e6", "libc", &scalar<benchmark::State, libcSin, gCrWide>, &scalar<Block, libcSin, gCrWide>);
     add(c, "cr_cos_1e6", "libc", &scalar<benchmark::State, libcCos, gCrWide>, &scalar<Block, libcCos, gCrWide>);
     add(c, "cr_sincos_1e6", "libc", &libcSinCos<benchmark::State, gCrWide>, &libcSinCos<Block, gCrWide>);
+    add(c, "cr_sin_2pi_64k", "libc", &scalar<benchmark::State, libcSin, gCrSmallPool, kCrPool>,
+        &scalar<Block, libcSin, gCrSmallPool, kCrPool>);
+    add(c, "cr_cos_2pi_64k", "libc", &scalar<benchmark::State, libcCos, gCrSmallPool, kCrPool>,
+        &scalar<Block, libcCos, gCrSmallPool, kCrPool>);
+    add(c, "cr_sincos_2pi_64k", "libc", &libcSinCos<benchmark::State, gCrSmallPool, kCrPool>,
+        &libcSinCos<Block, gCrSmallPool, kCrPool>);
 }
 
 }  // namespace bench

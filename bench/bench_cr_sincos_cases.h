@@ -17,9 +17,15 @@
 namespace bench {
 
 constexpr std::size_t kCrAngles = 1024;
+// The pool of the _64k rows: 64 Ki angles (256 KB, in L2), a sequence far
+// longer than a branch predictor can learn. Over 1024 angles repeating,
+// predictors learn a good part of the branches of a function that branches
+// on its argument (glibc's sinf, cosf and sincosf), which then runs in one of
+// two times depending on the run of the binary; see bench/README.md.
+constexpr std::size_t kCrPool = 65536;
 
-inline std::vector<float> crSpread(float lo, float hi, unsigned seed) {
-    std::vector<float> v(kCrAngles);
+inline std::vector<float> crSpread(float lo, float hi, unsigned seed, std::size_t n = kCrAngles) {
+    std::vector<float> v(n);
     std::uint64_t s = 0x9e3779b97f4a7c15ull * seed;
     for (float& f : v) {
         s ^= s << 13;
@@ -33,6 +39,7 @@ inline std::vector<float> crSpread(float lo, float hi, unsigned seed) {
 // Angles in [-2 pi, 2 pi] and in [-1e6, 1e6], the same for every column.
 inline std::vector<float> const gCrSmall = crSpread(-6.2831855f, 6.2831855f, 11);
 inline std::vector<float> const gCrWide = crSpread(-1.0e6f, 1.0e6f, 12);
+inline std::vector<float> const gCrSmallPool = crSpread(-6.2831855f, 6.2831855f, 13, kCrPool);
 
 namespace {
 
@@ -40,32 +47,32 @@ struct CrPair {
     float s, c;
 };
 
-template <class S, std::vector<float> const& in>
+template <class S, std::vector<float> const& in, std::size_t N = kCrAngles>
 void crSin(S& st) {
     std::size_t i = 0;
     for ([[maybe_unused]] auto _ : st) {
         float r = tarn::cr::sin(in[i]);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & (kCrAngles - 1);
+        i = (i + 1) & (N - 1);
     }
 }
-template <class S, std::vector<float> const& in>
+template <class S, std::vector<float> const& in, std::size_t N = kCrAngles>
 void crCos(S& st) {
     std::size_t i = 0;
     for ([[maybe_unused]] auto _ : st) {
         float r = tarn::cr::cos(in[i]);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & (kCrAngles - 1);
+        i = (i + 1) & (N - 1);
     }
 }
-template <class S, std::vector<float> const& in>
+template <class S, std::vector<float> const& in, std::size_t N = kCrAngles>
 void crSinCos(S& st) {
     std::size_t i = 0;
     for ([[maybe_unused]] auto _ : st) {
         CrPair r;
         tarn::cr::sinCos(in[i], &r.s, &r.c);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & (kCrAngles - 1);
+        i = (i + 1) & (N - 1);
     }
 }
 
@@ -77,6 +84,12 @@ void crSinCos(S& st) {
     add(c, "cr_sin_1e6", lib, &crSin<benchmark::State, gCrWide>, &crSin<Block, gCrWide>);
     add(c, "cr_cos_1e6", lib, &crCos<benchmark::State, gCrWide>, &crCos<Block, gCrWide>);
     add(c, "cr_sincos_1e6", lib, &crSinCos<benchmark::State, gCrWide>, &crSinCos<Block, gCrWide>);
+    add(c, "cr_sin_2pi_64k", lib, &crSin<benchmark::State, gCrSmallPool, kCrPool>,
+        &crSin<Block, gCrSmallPool, kCrPool>);
+    add(c, "cr_cos_2pi_64k", lib, &crCos<benchmark::State, gCrSmallPool, kCrPool>,
+        &crCos<Block, gCrSmallPool, kCrPool>);
+    add(c, "cr_sincos_2pi_64k", lib, &crSinCos<benchmark::State, gCrSmallPool, kCrPool>,
+        &crSinCos<Block, gCrSmallPool, kCrPool>);
 }
 
 }  // namespace
