@@ -35,6 +35,20 @@ namespace bench {
 constexpr std::size_t kPool = 256;
 constexpr std::size_t kMask = kPool - 1;
 
+// n floats spread over [lo, hi) by a xorshift generator of the given seed:
+// the same values on every machine and for every library.
+inline std::vector<float> spreadFloats(float lo, float hi, unsigned seed, std::size_t n = kPool) {
+    std::vector<float> v(n);
+    std::uint64_t s = 0x9e3779b97f4a7c15ull * seed;
+    for (float& f : v) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        f = lo + (hi - lo) * static_cast<float>((s >> 40) & 0xffffff) / 16777216.0f;
+    }
+    return v;
+}
+
 // Pools, column-major where a matrix: kPool entries each.
 extern float const* const mat4A;   // 16 floats per entry, well conditioned
 extern float const* const mat4B;

@@ -14,25 +14,13 @@
 namespace bench {
 namespace {
 
-std::vector<float> spreadOver(float lo, float hi, unsigned seed) {
-    std::vector<float> v(kPool);
-    std::uint64_t s = 0x9e3779b97f4a7c15ull * seed;
-    for (float& f : v) {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        f = lo + (hi - lo) * static_cast<float>((s >> 40) & 0xffffff) / 16777216.0f;
-    }
-    return v;
-}
-
 // tan on [-2 pi, 2 pi] and [-1e6, 1e6]; atan of slopes in [-10, 10];
 // atan2 of points in [-100, 100]^2.
-std::vector<float> const gTanSmall = spreadOver(-6.2831855f, 6.2831855f, 11);
-std::vector<float> const gTanWide = spreadOver(-1.0e6f, 1.0e6f, 12);
-std::vector<float> const gSlope = spreadOver(-10.0f, 10.0f, 13);
-std::vector<float> const gPointY = spreadOver(-100.0f, 100.0f, 14);
-std::vector<float> const gPointX = spreadOver(-100.0f, 100.0f, 15);
+std::vector<float> const gTanSmall = spreadFloats(-6.2831855f, 6.2831855f, 11);
+std::vector<float> const gTanWide = spreadFloats(-1.0e6f, 1.0e6f, 12);
+std::vector<float> const gSlope = spreadFloats(-10.0f, 10.0f, 13);
+std::vector<float> const gPointY = spreadFloats(-100.0f, 100.0f, 14);
+std::vector<float> const gPointX = spreadFloats(-100.0f, 100.0f, 15);
 
 template <float (*F)(float), std::vector<float> const& in, class S>
 void one(S& st) {

@@ -24,22 +24,10 @@ constexpr std::size_t kCrAngles = 1024;
 // two times depending on the run of the binary; see bench/README.md.
 constexpr std::size_t kCrPool = 65536;
 
-inline std::vector<float> crSpread(float lo, float hi, unsigned seed, std::size_t n = kCrAngles) {
-    std::vector<float> v(n);
-    std::uint64_t s = 0x9e3779b97f4a7c15ull * seed;
-    for (float& f : v) {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        f = lo + (hi - lo) * static_cast<float>((s >> 40) & 0xffffff) / 16777216.0f;
-    }
-    return v;
-}
-
 // Angles in [-2 pi, 2 pi] and in [-1e6, 1e6], the same for every column.
-inline std::vector<float> const gCrSmall = crSpread(-6.2831855f, 6.2831855f, 11);
-inline std::vector<float> const gCrWide = crSpread(-1.0e6f, 1.0e6f, 12);
-inline std::vector<float> const gCrSmallPool = crSpread(-6.2831855f, 6.2831855f, 13, kCrPool);
+inline std::vector<float> const gCrSmall = spreadFloats(-6.2831855f, 6.2831855f, 11, kCrAngles);
+inline std::vector<float> const gCrWide = spreadFloats(-1.0e6f, 1.0e6f, 12, kCrAngles);
+inline std::vector<float> const gCrSmallPool = spreadFloats(-6.2831855f, 6.2831855f, 13, kCrPool);
 
 namespace {
 

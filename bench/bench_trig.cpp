@@ -13,22 +13,10 @@
 namespace bench {
 namespace {
 
-std::vector<float> spread(float lo, float hi, unsigned seed) {
-    std::vector<float> v(kPool);
-    std::uint64_t s = 0x9e3779b97f4a7c15ull * seed;
-    for (float& f : v) {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        f = lo + (hi - lo) * static_cast<float>((s >> 40) & 0xffffff) / 16777216.0f;
-    }
-    return v;
-}
-
 // Angles in [-2 pi, 2 pi] and in [-1e6, 1e6]; field of view in [30, 90].
-std::vector<float> const gSmall = spread(-6.2831855f, 6.2831855f, 1);
-std::vector<float> const gWide = spread(-1.0e6f, 1.0e6f, 2);
-std::vector<float> const gFov = spread(30.0f, 90.0f, 3);
+std::vector<float> const gSmall = spreadFloats(-6.2831855f, 6.2831855f, 1);
+std::vector<float> const gWide = spreadFloats(-1.0e6f, 1.0e6f, 2);
+std::vector<float> const gFov = spreadFloats(30.0f, 90.0f, 3);
 
 struct Pair {
     float s, c;
