@@ -42,10 +42,10 @@
     K(transpose3, named, ref)                                            \
     K(norm3, named, ref, sse2)                                           \
     K(norm4, named, ref, sse2)                                           \
-    K(mulVec4, named, ref, sse2, neon, simd128)                          \
-    K(mul4, named, ref, sse2, avx2, neon, simd128)                       \
-    K(transformVec4s, named, ref, sse2, avx2, avx512, neon, simd128)     \
-    K(multiplyMat4s, named, ref, sse2, avx2, avx512, neon, simd128)      \
+    K(mulVec4, shared, ref)                                              \
+    K(mul4, shared, ref, avx2)                                           \
+    K(transformVec4s, shared, ref, avx2, avx512)                         \
+    K(multiplyMat4s, shared, ref, avx2, avx512)                          \
     K(cross3, shared, ref)                                               \
     K(normalize3, shared, ref)                                           \
     /* SIMD128 leaves out normalize(vec4) (its vocabulary lacks the   */ \
@@ -68,18 +68,6 @@
     K(quatToMat4, named, ref, sse2, avx2)
 
 namespace tarn {
-
-// The reference's markers of the shared kernels (see kernels_set.inc), the
-// end of every chain.
-namespace ref {
-#define TARN_VU_REF_MARK_shared(op) [[maybe_unused]] constexpr bool kShared_##op = false;
-#define TARN_VU_REF_MARK_named(op)
-#define TARN_VU_REF_MARK(op, how, ...) TARN_VU_REF_MARK_##how(op)
-TARN_VU_OPERATIONS(TARN_VU_REF_MARK)
-#undef TARN_VU_REF_MARK
-#undef TARN_VU_REF_MARK_named
-#undef TARN_VU_REF_MARK_shared
-}  // namespace ref
 
 // Each set of this build's twin family takes what it lacks from its base.
 #define TARN_VU_BORROW(name, family, check, base, ...) \
