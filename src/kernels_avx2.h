@@ -94,78 +94,17 @@ TARN_VU_AVX2 inline mat4 inverse4(mat4 const& M) {
     return r;
 }
 
-// The columns of A, each in both halves.
-struct Wide4 {
-    __m256 v0, v1, v2, v3;
-};
-TARN_VU_AVX2 inline Wide4 loadWide(float const* A) {
-    __m128 const a0 = _mm_loadu_ps(A), a1 = _mm_loadu_ps(A + 4);
-    __m128 const a2 = _mm_loadu_ps(A + 8), a3 = _mm_loadu_ps(A + 12);
-    return Wide4{_mm256_set_m128(a0, a0), _mm256_set_m128(a1, a1), _mm256_set_m128(a2, a2),
-                 _mm256_set_m128(a3, a3)};
-}
-// One column of A * B from four floats in memory, each broadcast by a load.
-TARN_VU_AVX2 inline __m128 columnBroadcast(sse2::Regs4 const& A, float const* b) {
-    return sse2::combine4(A.v0, A.v1, A.v2, A.v3, _mm_broadcast_ss(b), _mm_broadcast_ss(b + 1),
-                          _mm_broadcast_ss(b + 2), _mm_broadcast_ss(b + 3));
-}
-
-// Columns j and j + 1 of A * B come from columns4 (kernels_columns.inc) on
-// the columns of A (each in both halves) and columns j and j + 1 of B,
-// already in a register: a permute with a memory operand would read B once
-// per permute, and at 16 bytes past a cache line half of those reads cross
-// it.
-// 32 bytes at p in a register, the load not to be folded into its users.
-TARN_VU_AVX2 inline __m256 loadPair(float const* p) {
-    __m256 v = _mm256_loadu_ps(p);
-    __asm__("" : "+x"(v));
-    return v;
-}
-// d = A * B, the whole of A and B read before d is written (d may be A or B).
-TARN_VU_AVX2 inline void product4To(float* d, float const* A, float const* B) {
-    __m256 const a0 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A));
-    __m256 const a1 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A + 4));
-    __m256 const a2 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A + 8));
-    __m256 const a3 = _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(A + 12));
-    __m256 const b01 = loadPair(B), b23 = loadPair(B + 8);
-    __m256 const r01 = columns4(a0, a1, a2, a3, b01);
-    __m256 const r23 = columns4(a0, a1, a2, a3, b23);
-    _mm256_storeu_ps(d, r01);
-    _mm256_storeu_ps(d + 8, r23);
-}
-
-TARN_VU_AVX2 inline mat4 mul4(mat4 const& a, mat4 const& b) {
-    mat4 r;
-    product4To(r.data, a.data, b.data);
-    return r;
-}
-
-TARN_VU_AVX2 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
-    Wide4 const w = loadWide(m.data);
-    sse2::Regs4 const c = sse2::load4x4(m.data);
-    // Four at a time, all read before any is written.
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m256 const r0 = columns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i].x));
-        __m256 const r1 = columns4(w.v0, w.v1, w.v2, w.v3, _mm256_loadu_ps(&in[i + 2].x));
-        _mm256_storeu_ps(&out[i].x, r0);
-        _mm256_storeu_ps(&out[i + 2].x, r1);
-    }
-    for (; i < n; ++i) _mm_storeu_ps(&out[i].x, columnBroadcast(c, &in[i].x));
-}
-
-// Product by product, each reading its A and B whole before it writes its
-// result, so out may be a or b itself (in place). Arrays that overlap
-// partially, which the header forbids, are not promised the reference's
-// results. Two per iteration for less loop overhead.
-TARN_VU_AVX2 inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        product4To(out[i].data, a[i].data, b[i].data);
-        product4To(out[i + 1].data, a[i + 1].data, b[i + 1].data);
-    }
-    if (i < n) product4To(out[i].data, a[i].data, b[i].data);
-}
+// The 4x4 products over this vocabulary (kernels_products4.inc, the body
+// every set instantiates): two columns of a product, or two vec4, per
+// register. mulVec4 is SSE2's (one column fills a 128-bit register).
+namespace products4 {
+#define TARN_VU_TARGET TARN_VU_AVX2
+#include "kernels_products4.inc"
+#undef TARN_VU_TARGET
+}  // namespace products4
+using products4::mul4;
+using products4::multiplyMat4s;
+using products4::transformVec4s;
 
 // ---------------------------------------------------------------------------
 // Builders

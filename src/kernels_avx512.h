@@ -28,35 +28,16 @@ namespace avx512 {
 #include "tarn_vector_utils/detail/kernels/kernels_columns.inc"
 #undef TARN_VU_TARGET
 
-// Four columns at once: columns4 (kernels_columns.inc) with the columns of
-// A in every quarter.
-TARN_VU_AVX512 inline __m512 broadcastColumn(float const* p) { return Lanes::broadcastGroup(p); }
-
-// Eight at a time, all of a group read before any is written (in place is
-// allowed); the rest through the AVX2 twin.
-TARN_VU_AVX512 inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
-    __m512 const c0 = broadcastColumn(m.data), c1 = broadcastColumn(m.data + 4);
-    __m512 const c2 = broadcastColumn(m.data + 8), c3 = broadcastColumn(m.data + 12);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m512 const r0 = columns4(c0, c1, c2, c3, _mm512_loadu_ps(&in[i].x));
-        __m512 const r1 = columns4(c0, c1, c2, c3, _mm512_loadu_ps(&in[i + 4].x));
-        _mm512_storeu_ps(&out[i].x, r0);
-        _mm512_storeu_ps(&out[i + 4].x, r1);
-    }
-    if (i < n) avx2::transformVec4s(m, in + i, out + i, n - i);
-}
-
-// One product per register, each reading its A and B whole before it writes
-// its result, so out may be a or b itself (in place).
-TARN_VU_AVX512 inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        float const* A = a[i].data;
-        __m512 const r = columns4(broadcastColumn(A), broadcastColumn(A + 4), broadcastColumn(A + 8),
-                                         broadcastColumn(A + 12), _mm512_loadu_ps(b[i].data));
-        _mm512_storeu_ps(out[i].data, r);
-    }
-}
+// The batches over this vocabulary (kernels_products4.inc, the body every
+// set instantiates): four vec4, or one whole mat4, per register, the rest
+// of transformVec4s over four lanes. mul4 and mulVec4 are AVX2's.
+namespace products4 {
+#define TARN_VU_TARGET TARN_VU_AVX512
+#include "kernels_products4.inc"
+#undef TARN_VU_TARGET
+}  // namespace products4
+using products4::multiplyMat4s;
+using products4::transformVec4s;
 
 }  // namespace avx512
 }  // namespace tarn

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "lanes_ref.h"
 #include "tarn_vector_utils.h"
@@ -198,27 +199,11 @@ inline float norm4With(vec4 v) {
 }
 inline float norm3(vec3 v) { return norm3With<Lanes>(v); }
 inline float norm4(vec4 v) { return norm4With<Lanes>(v); }
-// cross3, (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x), and
-// normalize3, v / norm3(v): kernels_vec3.inc over this vocabulary, the body
-// the SSE2 twin instantiates too.
-#define TARN_VU_TARGET
-#include "tarn_vector_utils/detail/kernels/kernels_vec3.inc"
-#undef TARN_VU_TARGET
-// normalize4, v / norm4(v): kernels_vec4.inc over the four-lane vocabulary,
-// the body the SSE2 twin instantiates too.
-#define TARN_VU_TARGET
-#include "tarn_vector_utils/detail/kernels/kernels_vec4.inc"
-#undef TARN_VU_TARGET
 
 // ---------------------------------------------------------------------------
 // Matrices
 // ---------------------------------------------------------------------------
 
-// transpose4: kernels_mat4.inc over the four-lane vocabulary, the body the
-// SSE2 twin instantiates too.
-#define TARN_VU_TARGET
-#include "kernels_mat4.inc"
-#undef TARN_VU_TARGET
 inline mat3 transpose3(mat3 const& m) {
     mat3 r;
     for (int c = 0; c < 3; ++c)
@@ -238,64 +223,11 @@ inline mat3 add3(mat3 const& a, mat3 const& b) {
     return r;
 }
 
-// R(r, c) = ((A(r,0) B(0,c) + A(r,1) B(1,c)) + A(r,2) B(2,c)) + A(r,3) B(3,c).
-inline mat4 mul4(mat4 const& a, mat4 const& b) {
-    float const* A = a.data;
-    float const* B = b.data;
-    mat4 r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.data[4 * j + i] =
-                ((A[i] * B[4 * j] + A[i + 4] * B[4 * j + 1]) + A[i + 8] * B[4 * j + 2]) +
-                A[i + 12] * B[4 * j + 3];
-    return r;
-}
-
-inline vec4 mulVec4(mat4 const& m, vec4 v) {
-    float const* M = m.data;
-    return vec4(((M[0] * v.x + M[4] * v.y) + M[8] * v.z) + M[12] * v.w,
-                ((M[1] * v.x + M[5] * v.y) + M[9] * v.z) + M[13] * v.w,
-                ((M[2] * v.x + M[6] * v.y) + M[10] * v.z) + M[14] * v.w,
-                ((M[3] * v.x + M[7] * v.y) + M[11] * v.z) + M[15] * v.w);
-}
-
-// The 3x3 products, mul3, mulVec3 and their batches transformVec3s and
-// multiplyMat3s: kernels_mat3.inc over this vocabulary, the body every twin
-// instantiates too. R(r, c) = (A(r,0) B(0,c) + A(r,1) B(1,c)) + A(r,2) B(2,c).
-#define TARN_VU_TARGET
-#include "tarn_vector_utils/detail/kernels/kernels_mat3.inc"
-#undef TARN_VU_TARGET
-
 // The determinant of inverse4 and determinant4 from the 2x2 minors, written
 // once so that the two agree bit for bit.
 inline float det4OfMinors(float s0, float s1, float s2, float s3, float s4, float s5, float c0, float c1,
                           float c2, float c3, float c4, float c5) {
     return ((((s0 * c5 - s1 * c4) + s2 * c3) + s3 * c2) - s4 * c1) + s5 * c0;
-}
-
-// inverse4, the closed form from the 2x2 minors of the flat array read as
-// rows (mode-free): kernels_inverse4.inc over the four-lane vocabulary, the
-// body the SSE2 twin instantiates too.
-#define TARN_VU_TARGET
-#include "kernels_inverse4.inc"
-#undef TARN_VU_TARGET
-
-// inverse3, cofactors over the determinant: kernels_inverse3.inc over this
-// vocabulary, the body the SSE2 twin instantiates too.
-#define TARN_VU_TARGET
-#include "kernels_inverse3.inc"
-#undef TARN_VU_TARGET
-
-// ---------------------------------------------------------------------------
-// Batches: the single forms element by element. Each element is read in full
-// before its result is stored, so out may be an input array.
-// ---------------------------------------------------------------------------
-
-inline void transformVec4s(mat4 const& m, vec4 const* in, vec4* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = mulVec4(m, in[i]);
-}
-inline void multiplyMat4s(mat4 const* a, mat4 const* b, mat4* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = mul4(a[i], b[i]);
 }
 
 // ---------------------------------------------------------------------------
@@ -387,12 +319,6 @@ inline mat4 ortho(float left, float right, float bottom, float top, float zNear,
     return r;
 }
 
-// lookAt, R * T(-eye) with R's rows the basis x, y, z: kernels_lookat.inc
-// over the four-lane vocabulary, the body the SSE2 twin instantiates too.
-#define TARN_VU_TARGET
-#include "kernels_lookat.inc"
-#undef TARN_VU_TARGET
-
 // Whether arbRotate takes the axis as z: |x| and |y| below 1e-7, tested in
 // double on the raw components (NaN fails).
 inline bool alongZ(vec3 axis) {
@@ -401,11 +327,14 @@ inline bool alongZ(vec3 axis) {
     return ax < 1e-7 && ax > -1e-7 && ay < 1e-7 && ay > -1e-7;
 }
 
-// arbRotate, (transpose(B) Rx(angle)) B with B's rows the basis u, v, w:
-// kernels_arbrotate.inc over the four-lane vocabulary, the body the SSE2,
-// NEON and SIMD128 twins instantiate too.
+// The kernels written once (kernels_set.inc, the list every four-lane set
+// instantiates) over this vocabulary: cross3, normalize3, normalize4,
+// transpose4, the 3x3 and 4x4 products, inverse3, inverse4, lookAt and
+// arbRotate, each file with its order of operations. transformPoints runs
+// over four plain floats instead (below).
 #define TARN_VU_TARGET
-#include "kernels_arbrotate.inc"
+#define TARN_VU_SET_WITHOUT_POINTS 1
+#include "kernels_set.inc"
 #undef TARN_VU_TARGET
 
 // Rebuilds the rotation from math columns 0 and 1; the rest becomes the
@@ -518,6 +447,9 @@ using Lanes4 = Lanes4Plain;
 #undef TARN_VU_TARGET
 }  // namespace plain
 using plain::transformPoints;
+// Its marker as a shared kernel (see kernels_set.inc), for the sets whose
+// base the reference is.
+[[maybe_unused]] constexpr bool kShared_transformPoints = true;
 
 }  // namespace ref
 }  // namespace tarn

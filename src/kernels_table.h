@@ -23,12 +23,16 @@
 #include "kernels_quat.h"
 #include "kernels_ref.h"
 
-// K(operation, how, the sets with a kernel of their own for it): how is
-// shared when the operation is one of kernels_set.inc's, which every set that
-// instantiates that list runs as its own too (sse2, neon, simd128 and every
-// set with a vocabulary only, less the files a vocabulary leaves out), named
-// when only the sets listed have one. The chains of the registry today:
-// avx512 -> avx2 -> sse2 -> ref, neon -> ref, simd128 -> ref.
+// K(operation, how, the sets with a kernel of their own for it), how named
+// when only the sets listed have one. An operation of kernels_set.inc, which
+// every set that instantiates that list runs as its own (sse2, neon, simd128
+// and every set with a vocabulary only, less the files a vocabulary leaves
+// out, and the reference), is read from that list's markers: it has a line,
+// how shared, only when some sets have a kernel of their own beyond it
+// (named after ref). The chains of the registry today: avx512 -> avx2 ->
+// sse2 -> ref, neon -> ref, simd128 -> ref. SIMD128 leaves out
+// normalize(vec4) (its vocabulary lacks the loads; written for it, it took
+// 1.05 times the reference's time under node 20).
 #define TARN_VU_OPERATIONS(K)                                            \
     K(translation, named, ref)                                           \
     K(rotationX, named, ref)                                             \
@@ -42,22 +46,9 @@
     K(transpose3, named, ref)                                            \
     K(norm3, named, ref, sse2)                                           \
     K(norm4, named, ref, sse2)                                           \
-    K(mulVec4, named, ref, sse2, neon, simd128)                          \
-    K(mul4, named, ref, sse2, avx2, neon, simd128)                       \
-    K(transformVec4s, named, ref, sse2, avx2, avx512, neon, simd128)     \
-    K(multiplyMat4s, named, ref, sse2, avx2, avx512, neon, simd128)      \
-    K(cross3, shared, ref)                                               \
-    K(normalize3, shared, ref)                                           \
-    /* SIMD128 leaves out normalize(vec4) (its vocabulary lacks the   */ \
-    /* loads; written for it, it took 1.05 times the reference's time */ \
-    /* under node 20).                                                */ \
-    K(normalize4, shared, ref)                                           \
-    K(transpose4, shared, ref)                                           \
-    K(mul3, shared, ref)                                                 \
-    K(mulVec3, shared, ref)                                              \
-    K(transformVec3s, shared, ref)                                       \
-    K(multiplyMat3s, shared, ref)                                        \
-    K(inverse3, shared, ref)                                             \
+    K(mul4, shared, ref, avx2)                                           \
+    K(transformVec4s, shared, ref, avx2, avx512)                         \
+    K(multiplyMat4s, shared, ref, avx2, avx512)                          \
     K(inverse4, shared, ref, avx2)                                       \
     K(lookAt, shared, ref, avx2)                                         \
     K(arbRotate, shared, ref, avx2)                                      \
@@ -68,18 +59,6 @@
     K(quatToMat4, named, ref, sse2, avx2)
 
 namespace tarn {
-
-// The reference's markers of the shared kernels (see kernels_set.inc), the
-// end of every chain.
-namespace ref {
-#define TARN_VU_REF_MARK_shared(op) [[maybe_unused]] constexpr bool kShared_##op = false;
-#define TARN_VU_REF_MARK_named(op)
-#define TARN_VU_REF_MARK(op, how, ...) TARN_VU_REF_MARK_##how(op)
-TARN_VU_OPERATIONS(TARN_VU_REF_MARK)
-#undef TARN_VU_REF_MARK
-#undef TARN_VU_REF_MARK_named
-#undef TARN_VU_REF_MARK_shared
-}  // namespace ref
 
 // Each set of this build's twin family takes what it lacks from its base.
 #define TARN_VU_BORROW(name, family, check, base, ...) \
@@ -126,17 +105,61 @@ constexpr bool ownersAre(int const (&own)[N], int const (&shared)[N], IsaList li
     TARN_VU_IF_BUILT_##family((&name::kShared_##op != &base::kShared_##op) ? 1 : 0, 0),
 #define TARN_VU_SHARED_FLAG_named(...) 0,
 #define TARN_VU_AS_ISA(name, ...) [[maybe_unused]] constexpr Isa name = Isa::name;
-#define TARN_VU_OPERATION(op, how, ...)                                             \
+// The sets named, as an IsaList.
+#define TARN_VU_LISTED(...)          \
+    [] {                             \
+        TARN_VU_ISAS(TARN_VU_AS_ISA) \
+        return IsaList{__VA_ARGS__}; \
+    }()
+// The check of one operation, how named or shared, against the sets listed.
+#define TARN_VU_CHECK(op, how, listed)                                              \
     constexpr int kOwn_##op[] = {TARN_VU_ISAS_WITH(TARN_VU_OWN_FLAG, op)};          \
     constexpr int kShared_##op[] = {TARN_VU_ISAS_WITH(TARN_VU_SHARED_FLAG_##how, op)}; \
-    constexpr bool kListed_##op = ownersAre(kOwn_##op, kShared_##op, [] {           \
-        TARN_VU_ISAS(TARN_VU_AS_ISA)                                                \
-        return IsaList{__VA_ARGS__};                                                \
-    }());                                                                           \
+    constexpr bool kListed_##op = ownersAre(kOwn_##op, kShared_##op, listed);      \
     static_assert(kListed_##op, "kernels_table.h: the sets named for " #op          \
                                 " are not those with a kernel of their own");
+
+// The named operations, each against its line.
+#define TARN_VU_OPERATION_named(op, ...) TARN_VU_CHECK(op, named, TARN_VU_LISTED(__VA_ARGS__))
+#define TARN_VU_OPERATION_shared(op, ...)
+#define TARN_VU_OPERATION(op, how, ...) TARN_VU_OPERATION_##how(op, __VA_ARGS__)
 TARN_VU_OPERATIONS(TARN_VU_OPERATION)
 #undef TARN_VU_OPERATION
+#undef TARN_VU_OPERATION_shared
+#undef TARN_VU_OPERATION_named
+
+// The shared operations, read from the markers of kernels_set.inc (its
+// kernel files left out): the sets with a kernel of their own beyond the
+// list, the reference alone unless the operation has a line above.
+#undef TARN_VU_SHARED
+#undef TARN_VU_KERNEL_FILE
+#define TARN_VU_KERNEL_FILE(file) "kernels_none.inc"
+namespace sharedOnly {
+#define TARN_VU_SHARED(op) [[maybe_unused]] constexpr IsaList kOwners_##op{Isa::ref};
+#include "kernels_set.inc"
+#undef TARN_VU_SHARED
+}  // namespace sharedOnly
+namespace sharedOwners {
+using namespace sharedOnly;
+#define TARN_VU_OWNERS_shared(op, ...)                                                    \
+    static_assert(sharedOnly::kOwners_##op.n == 1, #op " is an operation of kernels_set.inc"); \
+    [[maybe_unused]] constexpr IsaList kOwners_##op = TARN_VU_LISTED(__VA_ARGS__);
+#define TARN_VU_OWNERS_named(op, ...)
+#define TARN_VU_OWNERS(op, how, ...) TARN_VU_OWNERS_##how(op, __VA_ARGS__)
+TARN_VU_OPERATIONS(TARN_VU_OWNERS)
+#undef TARN_VU_OWNERS
+#undef TARN_VU_OWNERS_named
+#undef TARN_VU_OWNERS_shared
+}  // namespace sharedOwners
+// One check per marker (sharedOwners names the line's sets where there is
+// one, else takes sharedOnly's).
+#define TARN_VU_SHARED(op) TARN_VU_CHECK(op, shared, sharedOwners::kOwners_##op)
+#include "kernels_set.inc"
+#undef TARN_VU_SHARED
+#undef TARN_VU_KERNEL_FILE
+
+#undef TARN_VU_CHECK
+#undef TARN_VU_LISTED
 #undef TARN_VU_AS_ISA
 #undef TARN_VU_SHARED_FLAG_named
 #undef TARN_VU_SHARED_FLAG_shared

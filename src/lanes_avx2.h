@@ -32,6 +32,15 @@ struct Lanes {
     TARN_VU_AVX2 static Reg broadcastGroup(float const* p) {
         return _mm256_broadcast_ps(reinterpret_cast<__m128 const*>(p));
     }
+    // The eight floats at p, the load not to be folded into its users: a
+    // permute with a memory operand would read p once per permute, and at 16
+    // bytes past a cache line half of those reads cross it.
+    TARN_VU_AVX2 static Reg loadGroups(float const* p) {
+        Reg v = _mm256_loadu_ps(p);
+        __asm__("" : "+x"(v));
+        return v;
+    }
+    TARN_VU_AVX2 static void storeGroups(float* p, Reg v) { _mm256_storeu_ps(p, v); }
     // p[0..2] in lanes 0..2 of group 0 and p[3..5] in those of group 1, each
     // lane 3 +0; reads exactly six floats.
     TARN_VU_AVX2 static Reg load3Groups(float const* p) {

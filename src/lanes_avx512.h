@@ -7,6 +7,8 @@
 
 #include <immintrin.h>
 
+#include "lanes_sse2.h"
+
 #define TARN_VU_AVX512 __attribute__((target("avx2,avx512f")))
 
 // GCC 12's intrinsics fill the unused merge source of the unmasked forms
@@ -37,7 +39,13 @@ struct Lanes {
     }
     // The four floats at p in every group.
     TARN_VU_AVX512 static Reg broadcastGroup(float const* p) { return _mm512_broadcast_f32x4(_mm_loadu_ps(p)); }
+    // The sixteen floats at p, and to p.
+    TARN_VU_AVX512 static Reg loadGroups(float const* p) { return _mm512_loadu_ps(p); }
+    TARN_VU_AVX512 static void storeGroups(float* p, Reg v) { _mm512_storeu_ps(p, v); }
 };
+// One group of four lanes: the 128-bit vocabulary (VEX-encoded inside this
+// set's kernels).
+using Lanes4 = sse2::Lanes;
 
 }  // namespace avx512
 }  // namespace tarn

@@ -176,6 +176,11 @@ struct Lanes4Of {
     static Reg splat(Reg b) {
         return pick4<k, k, k, k>(b, b);
     }
+    // a times lane k of b.
+    template <int k>
+    static Reg mulLane(Reg a, Reg b) {
+        return a * splat<k>(b);
+    }
     // Lanes (1, 2, 0, 3) of a.
     static Reg yzx(Reg a) { return pick4<1, 2, 0, 3>(a, a); }
     // Lanes 2, 3 of a in lanes 0, 1 (and again in 2, 3).
