@@ -42,6 +42,10 @@ def tables(markdown):
     return found
 
 
+# The peers' time columns of a report.
+PEERS = ("GLM", "Eigen", "cglm inline", "cglm glmc_", "libc")
+
+
 def check_report(markdown, min_rows=1):
     """The problems of a report: rows left without a figure."""
     problems = []
@@ -55,7 +59,12 @@ def check_report(markdown, min_rows=1):
         inline = heads.index("tarn inline forms") if "tarn inline forms" in heads else None
         inline_ratio = (heads.index("inline forms / fastest inlined peer")
                         if "inline forms / fastest inlined peer" in heads else None)
+        peers = [heads.index(h) for h in PEERS if h in heads]
         for cells in rows:
+            # A row of this library alone (no peer has the operation) has no
+            # ratio to a peer.
+            if peers and not any(cells[k] for k in peers):
+                continue
             figure = cells[main].rstrip("x")
             if not FIGURE.match(figure):
                 problems.append(f"{cells[0]}: no figure against the fastest peer ({cells[main]!r})")
@@ -153,6 +162,15 @@ class Report(unittest.TestCase):
         drawn = make_report.chart([("idle", times, dict(ctx, paired=True), "x")], names,
                                   os.path.join(self.dir.name, "chart.png"))
         self.assertEqual({form for _, form, _, _, _ in drawn}, {"out-of-line calls", "inline forms"})
+
+    def test_a_row_of_this_library_alone_is_not_blank(self):
+        # batch_transform_points: the batch call and its single form, no peer.
+        doc = synthetic([("op00", -1, {"tarn": 2.0, "glm": 2.5}, "all"),
+                         ("batch_transform_points", 1024, {"tarn": 600.0, "tarn_single": 1700.0}, "all")])
+        markdown = self.run_report(doc)
+        self.assertEqual(check_report(markdown), [])
+        _, rows = self.rows_of(markdown)
+        self.assertEqual(rows["batch_transform_points 1 K"]["tarn / fastest peer"], "")
 
     def test_chart_has_a_bar_for_every_row_and_form(self):
         doc = synthetic(busy_rows())
