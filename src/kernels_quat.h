@@ -26,27 +26,7 @@
 namespace tarn {
 namespace ref {
 
-// quatMul and quatRotate: kernels_quat.inc, on the shared list.
-
-// The rotation matrix, placed for the mode: column-major data[4c + r] =
-// M(r, c) with the header's formulas. Row-major stores the transpose, which
-// is bit for bit the column-major matrix of (x, y, z, -w): the squares and
-// the products of x, y, z do not change, and each w term changes sign, so
-// that xy - wz becomes xy - (-wz) = xy + wz, and so on.
-inline mat4 quatToMat4(quat const& q, bool columnMajor) {
-    float const x = q.x, y = q.y, z = q.z, w = columnMajor ? q.w : -q.w;
-    float const x2 = x + x, y2 = y + y, z2 = z + z;
-    float const xx = x * x2, yy = y * y2, zz = z * z2;
-    float const xy = x * y2, xz = x * z2, yz = y * z2;
-    float const wx = w * x2, wy = w * y2, wz = w * z2;
-    mat4 m;
-    float* d = m.data;
-    d[0] = 1.0f - (yy + zz), d[1] = xy + wz, d[2] = xz - wy, d[3] = 0.0f;
-    d[4] = xy - wz, d[5] = 1.0f - (xx + zz), d[6] = yz + wx, d[7] = 0.0f;
-    d[8] = xz + wy, d[9] = yz - wx, d[10] = 1.0f - (xx + yy), d[11] = 0.0f;
-    d[12] = 0.0f, d[13] = 0.0f, d[14] = 0.0f, d[15] = 1.0f;
-    return m;
-}
+// quatMul, quatRotate and quatToMat4: kernels_quat.inc, on the shared list.
 
 // slerp's weights, in double. With s = |a + b'|^2 and d = |a - b'|^2
 // (d <= s after the flip), v = d / s = tan^2(theta / 2), theta the angle
@@ -170,35 +150,6 @@ __attribute__((always_inline)) inline quat fromLanes(__m128 s) {
     std::memcpy(&q.x, &lo, sizeof lo);
     std::memcpy(&q.z, &hi, sizeof hi);
     return q;
-}
-
-// The reference's columns, three lanes each: S = U + (+-V) and then
-// K + (+-S) for the diagonal, where the other lanes of K are -0 (which
-// leaves every sum, a zero's sign included, as it is); lane 3 masked to +0.
-__attribute__((always_inline)) inline mat4 quatToMat4(quat const& q, bool columnMajor) {
-    __m128 const sign0 = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, int(0x80000000u)));
-    __m128 const sign1 = _mm_castsi128_ps(_mm_set_epi32(0, 0, int(0x80000000u), 0));
-    __m128 const sign2 = _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, 0));
-    __m128 const sign3 = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, 0, 0));
-    __m128 const keep = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    __m128 const q0 = _mm_loadu_ps(&q.x);
-    __m128 const rowMajor = _mm_castsi128_ps(_mm_set1_epi32(columnMajor ? 0 : -1));
-    __m128 const v = _mm_xor_ps(q0, _mm_and_ps(sign3, rowMajor));
-    __m128 const v2 = _mm_add_ps(v, v);
-    // Columns 0, 1, 2: (yy + zz, xy + wz, xz - wy), (xy - wz, xx + zz, yz + wx),
-    // (xz + wy, yz - wx, xx + yy).
-    __m128 const s0 = _mm_add_ps(_mm_mul_ps(shuffle<1, 0, 0, 3>(v), shuffle<1, 1, 2, 3>(v2)),
-                                 _mm_xor_ps(_mm_mul_ps(shuffle<2, 3, 3, 3>(v), shuffle<2, 2, 1, 3>(v2)), sign2));
-    __m128 const s1 = _mm_add_ps(_mm_mul_ps(shuffle<0, 0, 1, 3>(v), shuffle<1, 0, 2, 3>(v2)),
-                                 _mm_xor_ps(_mm_mul_ps(shuffle<3, 2, 3, 3>(v), shuffle<2, 2, 0, 3>(v2)), sign0));
-    __m128 const s2 = _mm_add_ps(_mm_mul_ps(shuffle<0, 1, 0, 3>(v), shuffle<2, 2, 0, 3>(v2)),
-                                 _mm_xor_ps(_mm_mul_ps(shuffle<3, 3, 1, 3>(v), shuffle<1, 0, 1, 3>(v2)), sign1));
-    mat4 m;
-    _mm_storeu_ps(m.data, _mm_and_ps(_mm_add_ps(_mm_set_ps(0.0f, -0.0f, -0.0f, 1.0f), _mm_xor_ps(s0, sign0)), keep));
-    _mm_storeu_ps(m.data + 4, _mm_and_ps(_mm_add_ps(_mm_set_ps(0.0f, -0.0f, 1.0f, -0.0f), _mm_xor_ps(s1, sign1)), keep));
-    _mm_storeu_ps(m.data + 8, _mm_and_ps(_mm_add_ps(_mm_set_ps(0.0f, 1.0f, -0.0f, -0.0f), _mm_xor_ps(s2, sign2)), keep));
-    _mm_storeu_ps(m.data + 12, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
-    return m;
 }
 
 // slerp's constants as lane pairs: (N's, M's) coefficient k, and Q's,
@@ -338,7 +289,6 @@ TARN_VU_AVX2 inline mat4 quatToMat4(quat const& q, bool columnMajor) { return qu
 // The SSE2 twins; AVX2 runs its own toMat4 and slerp.
 namespace sse2 {
 using sse2q::quatSlerp;
-using sse2q::quatToMat4;
 }  // namespace sse2
 namespace avx2 {
 // The shared product compiled for AVX2, q's floats splat by loads
@@ -358,7 +308,6 @@ using avx2q::quatToMat4;
 // reference's toMat4 and slerp.
 namespace neon {
 using ref::quatSlerp;
-using ref::quatToMat4;
 }  // namespace neon
 #endif
 

@@ -55,7 +55,7 @@
     K(transformPoints, shared, ref, avx2)                                \
     K(quatMul, shared, ref, avx2)                                        \
     K(quatSlerp, named, ref, sse2, avx2)                                 \
-    K(quatToMat4, named, ref, sse2, avx2)
+    K(quatToMat4, shared, ref, avx2)
 
 namespace tarn {
 

@@ -69,6 +69,8 @@ struct Lanes {
     static Reg high(Reg a) { return vcombine_f32(vget_high_f32(a), vget_high_f32(a)); }
     // s in every lane.
     static Reg splatValue(float s) { return vdupq_n_f32(s); }
+    // (a, b, c, d) in lanes 0..3.
+    static Reg set4(float a, float b, float c, float d) { return float32x4_t{a, b, c, d}; }
     // b0, b1, b2 each in every lane of s0, s1, s2.
     static void splat3(float b0, float b1, float b2, Reg& s0, Reg& s1, Reg& s2) {
         s0 = splatValue(b0);

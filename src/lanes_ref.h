@@ -211,6 +211,8 @@ struct Lanes4Of {
     }
     // s in every lane.
     static Reg splatValue(float s) { return Reg{s, s, s, s}; }
+    // (a, b, c, d) in lanes 0..3.
+    static Reg set4(float a, float b, float c, float d) { return Reg{a, b, c, d}; }
     static Reg load4(float const* p) {
         Reg r;
         std::memcpy(&r, p, sizeof r);

@@ -67,6 +67,8 @@ struct Lanes {
         __asm__("" : "+r"(s));
         return wasm_f32x4_splat(s);
     }
+    // (a, b, c, d) in lanes 0..3.
+    static Reg set4(float a, float b, float c, float d) { return wasm_f32x4_make(a, b, c, d); }
     // b0, b1, b2 each in every lane of s0, s1, s2.
     static void splat3(float b0, float b1, float b2, Reg& s0, Reg& s1, Reg& s2) {
         s0 = splatValue(b0);

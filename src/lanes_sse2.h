@@ -54,6 +54,8 @@ struct Lanes {
     }
     // s in every lane.
     static Reg splatValue(float s) { return _mm_set1_ps(s); }
+    // (a, b, c, d) in lanes 0..3.
+    static Reg set4(float a, float b, float c, float d) { return _mm_setr_ps(a, b, c, d); }
     // b0, b1, b2 each in every lane of s0, s1, s2.
     static void splat3(float b0, float b1, float b2, Reg& s0, Reg& s1, Reg& s2) {
         s0 = splatValue(b0);
