@@ -244,7 +244,9 @@ TARN_VU_AVX2 inline quat quatSlerp(quat const& a, quat const& b, float const& t)
     return sse2q::fromLanes(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(wa, A), _mm256_mul_pd(wb, B))));
 }
 
-// The SSE2 twin's lanes, columns 0 and 1 side by side in one register, q
+// A shortcut of AVX2's own: the shared kernel (kernels_quat.inc) compiled
+// for AVX2 took 1.15 to 1.18 times as long. The shared kernel's lanes,
+// columns 0 and 1 side by side in one register, q
 // broadcast to both halves by the load; column 2 and the last one (0, 0, 0,
 // 1) leave in one 256-bit store. Always inlined: toMat4 runs it in its own
 // body (see there), the twin below out of line.
