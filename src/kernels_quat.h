@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Quaternion kernels: the reference (the definitions the header writes down)
-// and, on x86, SSE2 twins (also taken by the AVX2 path) of the operations
-// where lanes pay: the product, the rotation of a vec3 and slerp. Each twin
-// runs the reference's multiplications and additions lane by lane in the same
-// order; a subtraction a - b is formed as a + (-b), which IEEE 754 rounds to
-// the same bits (the sign of a zero result included), so only a NaN's payload
-// may differ.
+// Quaternion kernels beyond the shared ones (kernels_quat.inc, on the list
+// of kernels_set.inc: the product and the rotation of a vec3, on every set):
+// the reference's toMat4 and slerp, and on x86 their SSE2 twins (slerp and
+// toMat4 with 256-bit forms on AVX2) and the AVX2 instantiation of the
+// shared product. Each twin runs the reference's multiplications and
+// additions lane by lane in the same order; a subtraction a - b is formed as
+// a + (-b), which IEEE 754 rounds to the same bits (the sign of a zero
+// result included), so only a NaN's payload may differ.
 #ifndef TARN_VECTOR_UTILS_KERNELS_QUAT_H
 #define TARN_VECTOR_UTILS_KERNELS_QUAT_H
 
@@ -25,40 +26,7 @@
 namespace tarn {
 namespace ref {
 
-inline quat quatMul(quat const& q, quat const& r) {
-    return quat(((q.w * r.x + q.x * r.w) + q.y * r.z) - q.z * r.y,
-                ((q.w * r.y - q.x * r.z) + q.y * r.w) + q.z * r.x,
-                ((q.w * r.z + q.x * r.y) - q.y * r.x) + q.z * r.w,
-                ((q.w * r.w - q.x * r.x) - q.y * r.y) - q.z * r.z);
-}
-
-inline vec3 quatRotate(quat const& q, vec3 const& v) {
-    vec3 const u(q.x, q.y, q.z);
-    vec3 t = cross3(u, v);
-    t = vec3(t.x + t.x, t.y + t.y, t.z + t.z);
-    vec3 const c = cross3(u, t);
-    return vec3((v.x + q.w * t.x) + c.x, (v.y + q.w * t.y) + c.y, (v.z + q.w * t.z) + c.z);
-}
-
-// The rotation matrix, placed for the mode: column-major data[4c + r] =
-// M(r, c) with the header's formulas. Row-major stores the transpose, which
-// is bit for bit the column-major matrix of (x, y, z, -w): the squares and
-// the products of x, y, z do not change, and each w term changes sign, so
-// that xy - wz becomes xy - (-wz) = xy + wz, and so on.
-inline mat4 quatToMat4(quat const& q, bool columnMajor) {
-    float const x = q.x, y = q.y, z = q.z, w = columnMajor ? q.w : -q.w;
-    float const x2 = x + x, y2 = y + y, z2 = z + z;
-    float const xx = x * x2, yy = y * y2, zz = z * z2;
-    float const xy = x * y2, xz = x * z2, yz = y * z2;
-    float const wx = w * x2, wy = w * y2, wz = w * z2;
-    mat4 m;
-    float* d = m.data;
-    d[0] = 1.0f - (yy + zz), d[1] = xy + wz, d[2] = xz - wy, d[3] = 0.0f;
-    d[4] = xy - wz, d[5] = 1.0f - (xx + zz), d[6] = yz + wx, d[7] = 0.0f;
-    d[8] = xz + wy, d[9] = yz - wx, d[10] = 1.0f - (xx + yy), d[11] = 0.0f;
-    d[12] = 0.0f, d[13] = 0.0f, d[14] = 0.0f, d[15] = 1.0f;
-    return m;
-}
+// quatMul, quatRotate and quatToMat4: kernels_quat.inc, on the shared list.
 
 // slerp's weights, in double. With s = |a + b'|^2 and d = |a - b'|^2
 // (d <= s after the flip), v = d / s = tan^2(theta / 2), theta the angle
@@ -184,70 +152,6 @@ __attribute__((always_inline)) inline quat fromLanes(__m128 s) {
     return q;
 }
 
-inline quat quatMul(quat const& q, quat const& r) {
-    __m128 const a = _mm_loadu_ps(&q.x);  // x y z w
-    __m128 const b = _mm_loadu_ps(&r.x);
-    // Lane by lane: w r, then +- x (rw rz ry rx), +- y (rz rw rx ry),
-    // +- z (ry rx rw rz), the signs of the reference's terms.
-    __m128 const flipYW = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, int(0x80000000u), 0));
-    __m128 const flipZW = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), int(0x80000000u), 0, 0));
-    __m128 const flipXW = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, 0, int(0x80000000u)));
-    __m128 const t1 = _mm_mul_ps(shuffle<3, 3, 3, 3>(a), b);
-    __m128 const t2 = _mm_xor_ps(_mm_mul_ps(shuffle<0, 0, 0, 0>(a), shuffle<3, 2, 1, 0>(b)), flipYW);
-    __m128 const t3 = _mm_xor_ps(_mm_mul_ps(shuffle<1, 1, 1, 1>(a), shuffle<2, 3, 0, 1>(b)), flipZW);
-    __m128 const t4 = _mm_xor_ps(_mm_mul_ps(shuffle<2, 2, 2, 2>(a), shuffle<1, 0, 3, 2>(b)), flipXW);
-    return fromLanes(_mm_add_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4));
-}
-
-// a x b lane by lane as cross3: (a.y b.z - a.z b.y, a.z b.x - a.x b.z,
-// a.x b.y - a.y b.x); the fourth lane is ignored.
-inline __m128 cross(__m128 a, __m128 b) {
-    return _mm_sub_ps(_mm_mul_ps(shuffle<1, 2, 0, 3>(a), shuffle<2, 0, 1, 3>(b)),
-                      _mm_mul_ps(shuffle<2, 0, 1, 3>(a), shuffle<1, 2, 0, 3>(b)));
-}
-
-inline vec3 quatRotate(quat const& q, vec3 const& v) {
-    __m128 const u = _mm_loadu_ps(&q.x);
-    __m128 const p = _mm_set_ps(0.0f, v.z, v.y, v.x);
-    __m128 t = cross(u, p);
-    t = _mm_add_ps(t, t);
-    __m128 const c = cross(u, t);
-    __m128 const r = _mm_add_ps(_mm_add_ps(p, _mm_mul_ps(shuffle<3, 3, 3, 3>(u), t)), c);
-    float out[4];
-    _mm_storeu_ps(out, r);
-    return vec3(out[0], out[1], out[2]);
-}
-
-
-// The reference's columns, three lanes each: S = U + (+-V) and then
-// K + (+-S) for the diagonal, where the other lanes of K are -0 (which
-// leaves every sum, a zero's sign included, as it is); lane 3 masked to +0.
-__attribute__((always_inline)) inline mat4 quatToMat4(quat const& q, bool columnMajor) {
-    __m128 const sign0 = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, int(0x80000000u)));
-    __m128 const sign1 = _mm_castsi128_ps(_mm_set_epi32(0, 0, int(0x80000000u), 0));
-    __m128 const sign2 = _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, 0));
-    __m128 const sign3 = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, 0, 0));
-    __m128 const keep = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    __m128 const q0 = _mm_loadu_ps(&q.x);
-    __m128 const rowMajor = _mm_castsi128_ps(_mm_set1_epi32(columnMajor ? 0 : -1));
-    __m128 const v = _mm_xor_ps(q0, _mm_and_ps(sign3, rowMajor));
-    __m128 const v2 = _mm_add_ps(v, v);
-    // Columns 0, 1, 2: (yy + zz, xy + wz, xz - wy), (xy - wz, xx + zz, yz + wx),
-    // (xz + wy, yz - wx, xx + yy).
-    __m128 const s0 = _mm_add_ps(_mm_mul_ps(shuffle<1, 0, 0, 3>(v), shuffle<1, 1, 2, 3>(v2)),
-                                 _mm_xor_ps(_mm_mul_ps(shuffle<2, 3, 3, 3>(v), shuffle<2, 2, 1, 3>(v2)), sign2));
-    __m128 const s1 = _mm_add_ps(_mm_mul_ps(shuffle<0, 0, 1, 3>(v), shuffle<1, 0, 2, 3>(v2)),
-                                 _mm_xor_ps(_mm_mul_ps(shuffle<3, 2, 3, 3>(v), shuffle<2, 2, 0, 3>(v2)), sign0));
-    __m128 const s2 = _mm_add_ps(_mm_mul_ps(shuffle<0, 1, 0, 3>(v), shuffle<2, 2, 0, 3>(v2)),
-                                 _mm_xor_ps(_mm_mul_ps(shuffle<3, 3, 1, 3>(v), shuffle<1, 0, 1, 3>(v2)), sign1));
-    mat4 m;
-    _mm_storeu_ps(m.data, _mm_and_ps(_mm_add_ps(_mm_set_ps(0.0f, -0.0f, -0.0f, 1.0f), _mm_xor_ps(s0, sign0)), keep));
-    _mm_storeu_ps(m.data + 4, _mm_and_ps(_mm_add_ps(_mm_set_ps(0.0f, -0.0f, 1.0f, -0.0f), _mm_xor_ps(s1, sign1)), keep));
-    _mm_storeu_ps(m.data + 8, _mm_and_ps(_mm_add_ps(_mm_set_ps(0.0f, 1.0f, -0.0f, -0.0f), _mm_xor_ps(s2, sign2)), keep));
-    _mm_storeu_ps(m.data + 12, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
-    return m;
-}
-
 // slerp's constants as lane pairs: (N's, M's) coefficient k, and Q's,
 // the same in both lanes.
 namespace slerpc {
@@ -321,19 +225,6 @@ inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
 
 namespace avx2q {
 
-// The SSE2 twin's lanes, with q's components broadcast from memory.
-TARN_VU_AVX2 inline quat quatMul(quat const& q, quat const& r) {
-    __m128 const b = _mm_loadu_ps(&r.x);
-    __m128 const flipYW = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, int(0x80000000u), 0));
-    __m128 const flipZW = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), int(0x80000000u), 0, 0));
-    __m128 const flipXW = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, 0, int(0x80000000u)));
-    __m128 const t1 = _mm_mul_ps(_mm_broadcast_ss(&q.w), b);
-    __m128 const t2 = _mm_xor_ps(_mm_mul_ps(_mm_broadcast_ss(&q.x), _mm_permute_ps(b, _MM_SHUFFLE(0, 1, 2, 3))), flipYW);
-    __m128 const t3 = _mm_xor_ps(_mm_mul_ps(_mm_broadcast_ss(&q.y), _mm_permute_ps(b, _MM_SHUFFLE(1, 0, 3, 2))), flipZW);
-    __m128 const t4 = _mm_xor_ps(_mm_mul_ps(_mm_broadcast_ss(&q.z), _mm_permute_ps(b, _MM_SHUFFLE(2, 3, 0, 1))), flipXW);
-    return sse2q::fromLanes(_mm_add_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4));
-}
-
 // slerp with the four components of a and b in one 256-bit register each;
 // (m2, p2) summed as the reference does: ((x^2 + y^2) | (z^2 + w^2)) per
 // half, then the halves. The weights are the SSE2 twin's code, compiled
@@ -353,7 +244,9 @@ TARN_VU_AVX2 inline quat quatSlerp(quat const& a, quat const& b, float const& t)
     return sse2q::fromLanes(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(wa, A), _mm256_mul_pd(wb, B))));
 }
 
-// The SSE2 twin's lanes, columns 0 and 1 side by side in one register, q
+// A shortcut of AVX2's own: the shared kernel (kernels_quat.inc) compiled
+// for AVX2 took 1.15 to 1.18 times as long. The shared kernel's lanes,
+// columns 0 and 1 side by side in one register, q
 // broadcast to both halves by the load; column 2 and the last one (0, 0, 0,
 // 1) leave in one 256-bit store. Always inlined: toMat4 runs it in its own
 // body (see there), the twin below out of line.
@@ -395,26 +288,28 @@ TARN_VU_AVX2 inline mat4 quatToMat4(quat const& q, bool columnMajor) { return qu
 
 }  // namespace avx2q
 
-// The AVX2 path runs the same four-lane code, but for slerp.
+// The SSE2 twins; AVX2 runs its own toMat4 and slerp.
 namespace sse2 {
-using sse2q::quatMul;
-using sse2q::quatRotate;
 using sse2q::quatSlerp;
-using sse2q::quatToMat4;
 }  // namespace sse2
 namespace avx2 {
-using avx2q::quatMul;
-using sse2q::quatRotate;
+// The shared product compiled for AVX2, q's floats splat by loads
+// (vbroadcastss); the rotation is SSE2's.
+namespace quatk {
+using Lanes4 = avx2::Lanes4SplatsByLoad;
+#define TARN_VU_TARGET TARN_VU_AVX2
+#include "kernels_quat.inc"
+#undef TARN_VU_TARGET
+}  // namespace quatk
+using quatk::quatMul;
 using avx2q::quatSlerp;
 using avx2q::quatToMat4;
 }  // namespace avx2
 #elif defined(TARN_VU_NEON)
-// No NEON twin: the reference.
+// NEON runs the shared product and rotation (kernels_set.inc), the
+// reference's toMat4 and slerp.
 namespace neon {
-using ref::quatMul;
-using ref::quatRotate;
 using ref::quatSlerp;
-using ref::quatToMat4;
 }  // namespace neon
 #endif
 

@@ -53,10 +53,9 @@
     K(lookAt, shared, ref, avx2)                                         \
     K(arbRotate, shared, ref, avx2)                                      \
     K(transformPoints, shared, ref, avx2)                                \
-    K(quatMul, named, ref, sse2, avx2)                                   \
-    K(quatRotate, named, ref, sse2)                                      \
+    K(quatMul, shared, ref, avx2)                                        \
     K(quatSlerp, named, ref, sse2, avx2)                                 \
-    K(quatToMat4, named, ref, sse2, avx2)
+    K(quatToMat4, shared, ref, avx2)
 
 namespace tarn {
 

@@ -57,6 +57,13 @@ struct Lanes {
 // One group of four lanes: the 128-bit vocabulary (VEX-encoded inside this
 // set's kernels).
 using Lanes4 = sse2::Lanes;
+// The same, with a float from memory splat by one vbroadcastss: for the
+// kernels that splat a vector's floats (quatMul took 1.01 to 1.03 times as
+// long with shuffles of the loaded vector, at -O2).
+struct Lanes4SplatsByLoad : sse2::Lanes {
+    static constexpr bool kSplatsByLoad = true;
+    TARN_VU_AVX2 static Reg splatLoad(float const* p) { return _mm_broadcast_ss(p); }
+};
 
 }  // namespace avx2
 }  // namespace tarn

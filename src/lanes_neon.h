@@ -49,10 +49,28 @@ struct Lanes {
         Reg const r = vcopyq_laneq_f32(vextq_f32(a, a, 1), 2, a, 0);
         return vcopyq_laneq_f32(r, 3, a, 3);
     }
+    // Lanes (i0, i1, i2, i3) of a.
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle(Reg a) {
+#if defined(__clang__)
+        return __builtin_shufflevector(a, a, i0, i1, i2, i3);
+#else
+        return __builtin_shuffle(a, uint32x4_t{i0, i1, i2, i3});
+#endif
+    }
+    // The sign bits of the lanes k with sk = 1 flipped (one eor).
+    template <int s0, int s1, int s2, int s3>
+    static Reg negateLanes(Reg a) {
+        uint32x4_t const m = {s0 ? 0x80000000u : 0u, s1 ? 0x80000000u : 0u, s2 ? 0x80000000u : 0u,
+                              s3 ? 0x80000000u : 0u};
+        return vreinterpretq_f32_u32(veorq_u32(vreinterpretq_u32_f32(a), m));
+    }
     // Lanes 2, 3 of a in lanes 0, 1 (and again in 2, 3).
     static Reg high(Reg a) { return vcombine_f32(vget_high_f32(a), vget_high_f32(a)); }
     // s in every lane.
     static Reg splatValue(float s) { return vdupq_n_f32(s); }
+    // (a, b, c, d) in lanes 0..3.
+    static Reg set4(float a, float b, float c, float d) { return float32x4_t{a, b, c, d}; }
     // b0, b1, b2 each in every lane of s0, s1, s2.
     static void splat3(float b0, float b1, float b2, Reg& s0, Reg& s1, Reg& s2) {
         s0 = splatValue(b0);
@@ -100,6 +118,11 @@ struct Lanes {
     static Reg fromVec4(vec4 const& v) { return vld1q_f32(&v.x); }
     static vec4 toVec4(Reg v) {
         vec4 r;
+        vst1q_f32(&r.x, v);
+        return r;
+    }
+    static quat toQuat(Reg v) {
+        quat r;
         vst1q_f32(&r.x, v);
         return r;
     }

@@ -199,8 +199,20 @@ struct Lanes4Of {
     // The sign bits of lanes 1 and 3, or of lanes 0 and 2, flipped.
     static Reg negateOdd(Reg a) { return pick4<0, 5, 2, 7>(a, -a); }
     static Reg negateEven(Reg a) { return pick4<4, 1, 6, 3>(a, -a); }
+    // The sign bits of the lanes k with sk = 1 flipped.
+    template <int s0, int s1, int s2, int s3>
+    static Reg negateLanes(Reg a) {
+        return pick4<s0 ? 4 : 0, s1 ? 5 : 1, s2 ? 6 : 2, s3 ? 7 : 3>(a, -a);
+    }
+    // Lanes (i0, i1, i2, i3) of a.
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle(Reg a) {
+        return pick4<i0, i1, i2, i3>(a, a);
+    }
     // s in every lane.
     static Reg splatValue(float s) { return Reg{s, s, s, s}; }
+    // (a, b, c, d) in lanes 0..3.
+    static Reg set4(float a, float b, float c, float d) { return Reg{a, b, c, d}; }
     static Reg load4(float const* p) {
         Reg r;
         std::memcpy(&r, p, sizeof r);
@@ -227,6 +239,8 @@ struct Lanes4Of {
     static Reg fromVec3(vec3 const& v) { return Reg{v.x, v.y, v.z, v.z}; }
     static Reg fromVec4(vec4 const& v) { return Reg{v.x, v.y, v.z, v.w}; }
     static vec4 toVec4(Reg v) { return vec4(v[0], v[1], v[2], v[3]); }
+    static vec3 toVec3(Reg v) { return vec3(v[0], v[1], v[2]); }
+    static quat toQuat(Reg v) { return quat(v[0], v[1], v[2], v[3]); }
     static void transpose4x4(Reg& r0, Reg& r1, Reg& r2, Reg& r3) {
         Reg const t0 = interleaveLow(r0, r1), t1 = interleaveLow(r2, r3);
         Reg const t2 = interleaveHigh(r0, r1), t3 = interleaveHigh(r2, r3);

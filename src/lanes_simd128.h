@@ -8,6 +8,8 @@
 
 #include <wasm_simd128.h>
 
+#include <cstdint>
+
 #include "tarn_vector_utils.h"
 
 #define TARN_VU_SIMD128
@@ -42,6 +44,17 @@ struct Lanes {
     }
     // Lanes (1, 2, 0, 3) of a.
     static Reg yzx(Reg a) { return wasm_i32x4_shuffle(a, a, 1, 2, 0, 3); }
+    // Lanes (i0, i1, i2, i3) of a.
+    template <int i0, int i1, int i2, int i3>
+    static Reg shuffle(Reg a) {
+        return wasm_i32x4_shuffle(a, a, i0, i1, i2, i3);
+    }
+    // The sign bits of the lanes k with sk = 1 flipped (one v128.xor).
+    template <int s0, int s1, int s2, int s3>
+    static Reg negateLanes(Reg a) {
+        return wasm_v128_xor(a, wasm_i32x4_const(s0 ? INT32_MIN : 0, s1 ? INT32_MIN : 0, s2 ? INT32_MIN : 0,
+                                                 s3 ? INT32_MIN : 0));
+    }
     // Lanes 2, 3 of a in lanes 0, 1 (and again in 2, 3).
     static Reg high(Reg a) { return wasm_i32x4_shuffle(a, a, 2, 3, 2, 3); }
     // s in every lane. The empty asm keeps s a float of its own: clang 14's
@@ -54,6 +67,8 @@ struct Lanes {
         __asm__("" : "+r"(s));
         return wasm_f32x4_splat(s);
     }
+    // (a, b, c, d) in lanes 0..3.
+    static Reg set4(float a, float b, float c, float d) { return wasm_f32x4_make(a, b, c, d); }
     // b0, b1, b2 each in every lane of s0, s1, s2.
     static void splat3(float b0, float b1, float b2, Reg& s0, Reg& s1, Reg& s2) {
         s0 = splatValue(b0);
@@ -109,6 +124,11 @@ struct Lanes {
     // Stored straight into the vec4.
     static vec4 toVec4(Reg v) {
         vec4 r;
+        wasm_v128_store(&r.x, v);
+        return r;
+    }
+    static quat toQuat(Reg v) {
+        quat r;
         wasm_v128_store(&r.x, v);
         return r;
     }

@@ -54,6 +54,8 @@ struct Lanes {
     }
     // s in every lane.
     static Reg splatValue(float s) { return _mm_set1_ps(s); }
+    // (a, b, c, d) in lanes 0..3.
+    static Reg set4(float a, float b, float c, float d) { return _mm_setr_ps(a, b, c, d); }
     // b0, b1, b2 each in every lane of s0, s1, s2.
     static void splat3(float b0, float b1, float b2, Reg& s0, Reg& s1, Reg& s2) {
         s0 = splatValue(b0);
@@ -104,6 +106,12 @@ struct Lanes {
     }
     static Reg negateEven(Reg a) {
         return _mm_xor_ps(a, _mm_castsi128_ps(_mm_setr_epi32(INT32_MIN, 0, INT32_MIN, 0)));
+    }
+    // The sign bits of the lanes k with sk = 1 flipped.
+    template <int s0, int s1, int s2, int s3>
+    static Reg negateLanes(Reg a) {
+        return _mm_xor_ps(a, _mm_castsi128_ps(_mm_setr_epi32(s0 ? INT32_MIN : 0, s1 ? INT32_MIN : 0,
+                                                             s2 ? INT32_MIN : 0, s3 ? INT32_MIN : 0)));
     }
     static Reg load4(float const* p) { return _mm_loadu_ps(p); }
     // Lane 3 set to +0.
@@ -170,6 +178,20 @@ struct Lanes {
         float t[4];
         _mm_storeu_ps(t, v);
         return vec4(t[0], t[1], t[2], t[3]);
+    }
+    // The four lanes as a quat, as the x86-64 calling convention returns it
+    // (x, y in xmm0, z, w in xmm1): written this way g++ and clang++ split
+    // the register with one shuffle instead of a round trip through the
+    // stack.
+    [[gnu::always_inline]] static quat toQuat(Reg s) {
+        typedef float v2f __attribute__((vector_size(8)));
+        typedef float v4f __attribute__((vector_size(16)));
+        v4f const l = reinterpret_cast<v4f>(s);
+        v2f const lo = {l[0], l[1]}, hi = {l[2], l[3]};
+        quat q;
+        std::memcpy(&q.x, &lo, sizeof lo);
+        std::memcpy(&q.z, &hi, sizeof hi);
+        return q;
     }
     // Lanes 0..2 as a vec3.
     static vec3 toVec3(Reg v) {
