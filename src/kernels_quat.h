@@ -71,6 +71,7 @@ struct PairOfDoubles {
     TARN_VU_PAIR static V set(double l, double h) { return {l, h}; }
     TARN_VU_PAIR static V load(double const* p) { return {p[0], p[1]}; }
     TARN_VU_PAIR static V add(V a, V b) { return {a.lo + b.lo, a.hi + b.hi}; }
+    TARN_VU_PAIR static V sub(V a, V b) { return {a.lo - b.lo, a.hi - b.hi}; }
     TARN_VU_PAIR static V mul(V a, V b) { return {a.lo * b.lo, a.hi * b.hi}; }
     TARN_VU_PAIR static V div(V a, V b) { return {a.lo / b.lo, a.hi / b.hi}; }
     TARN_VU_PAIR static V maxLo(V a, V b) { return {a.lo > b.lo ? a.lo : b.lo, a.hi}; }
@@ -80,6 +81,11 @@ struct PairOfDoubles {
     TARN_VU_PAIR static Mask gtLo(V a, V b) { return a.lo > b.lo; }
     TARN_VU_PAIR static V negHiIf(V a, Mask m) { return {a.lo, m ? -a.hi : a.hi}; }
     TARN_VU_PAIR static double low(V a) { return a.lo; }
+    TARN_VU_PAIR static void widen4(float const* p, V& lo, V& hi) {
+        lo = {p[0], p[1]};
+        hi = {p[2], p[3]};
+    }
+    TARN_VU_PAIR static quat toQuat(V lo, V hi) { return quat(float(lo.lo), float(lo.hi), float(hi.lo), float(hi.hi)); }
 };
 
 }  // namespace ref
@@ -123,17 +129,12 @@ inline SlerpWeights slerpWeights(double m2, double p2, float t) {
 
 inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
     float const tt = t;
-    double const ax = a.x, ay = a.y, az = a.z, aw = a.w;
-    double const bx = b.x, by = b.y, bz = b.z, bw = b.w;
-    double const mx = ax - bx, my = ay - by, mz = az - bz, mw = aw - bw;
-    double const px = ax + bx, py = ay + by, pz = az + bz, pw = aw + bw;
-    double const m2 = (mx * mx + my * my) + (mz * mz + mw * mw);
-    double const p2 = (px * px + py * py) + (pz * pz + pw * pw);
+    slerpk::Ends<PairOfDoubles> const e = slerpk::slerpEnds<PairOfDoubles>(a, b);
+    PairOfDoubles const mp = slerpk::slerpSums(e);
     if (tt == 0.0f) return a;
-    if (tt == 1.0f) return m2 > p2 ? quat(-b.x, -b.y, -b.z, -b.w) : b;
-    SlerpWeights const w = slerpWeights(m2, p2, tt);
-    return quat(float(w.wa * ax + w.wb * bx), float(w.wa * ay + w.wb * by), float(w.wa * az + w.wb * bz),
-                float(w.wa * aw + w.wb * bw));
+    if (tt == 1.0f) return mp.lo > mp.hi ? quat(-b.x, -b.y, -b.z, -b.w) : b;
+    SlerpWeights const w = slerpWeights(mp.lo, mp.hi, tt);
+    return slerpk::slerpSum(e, PairOfDoubles{w.wa, w.wb});
 }
 
 }  // namespace ref
@@ -167,6 +168,7 @@ struct PairM128d {
     TARN_VU_PAIR static V set(double l, double h) { return _mm_set_pd(h, l); }
     TARN_VU_PAIR static V load(double const* p) { return _mm_load_pd(p); }
     TARN_VU_PAIR static V add(V a, V b) { return _mm_add_pd(a, b); }
+    TARN_VU_PAIR static V sub(V a, V b) { return _mm_sub_pd(a, b); }
     TARN_VU_PAIR static V mul(V a, V b) { return _mm_mul_pd(a, b); }
     TARN_VU_PAIR static V div(V a, V b) { return _mm_div_pd(a, b); }
     TARN_VU_PAIR static V maxLo(V a, V b) { return _mm_max_sd(a, b); }
@@ -179,6 +181,12 @@ struct PairM128d {
         return _mm_xor_pd(a, _mm_and_pd(_mm_unpacklo_pd(m, m), _mm_load_pd(kSignHi)));
     }
     TARN_VU_PAIR static double low(V a) { return _mm_cvtsd_f64(a); }
+    TARN_VU_PAIR static void widen4(float const* p, V& lo, V& hi) {
+        __m128 const f = _mm_loadu_ps(p);
+        lo = _mm_cvtps_pd(f);
+        hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+    }
+    TARN_VU_PAIR static quat toQuat(V lo, V hi) { return fromLanes(_mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi))); }
 };
 
 // (wa, wb) from (m2, p2) in range (see inRange) and 0 < t < 1: the
@@ -198,22 +206,10 @@ __attribute__((always_inline)) inline bool inRange(__m128d mp) {
 inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
     float const tt = t;
     if (!(tt > 0.0f && tt < 1.0f)) return ref::quatSlerp(a, b, t);
-    __m128 const fa = _mm_loadu_ps(&a.x), fb = _mm_loadu_ps(&b.x);
-    __m128d const a01 = _mm_cvtps_pd(fa), a23 = _mm_cvtps_pd(_mm_movehl_ps(fa, fa));
-    __m128d const b01 = _mm_cvtps_pd(fb), b23 = _mm_cvtps_pd(_mm_movehl_ps(fb, fb));
-    __m128d const m01 = _mm_sub_pd(a01, b01), m23 = _mm_sub_pd(a23, b23);
-    __m128d const p01 = _mm_add_pd(a01, b01), p23 = _mm_add_pd(a23, b23);
-    __m128d const sm01 = _mm_mul_pd(m01, m01), sm23 = _mm_mul_pd(m23, m23);
-    __m128d const sp01 = _mm_mul_pd(p01, p01), sp23 = _mm_mul_pd(p23, p23);
-    // (m2, p2) = ((mx^2, px^2) + (my^2, py^2)) + ((mz^2, pz^2) + (mw^2, pw^2)).
-    __m128d const mp = _mm_add_pd(_mm_add_pd(_mm_unpacklo_pd(sm01, sp01), _mm_unpackhi_pd(sm01, sp01)),
-                                  _mm_add_pd(_mm_unpacklo_pd(sm23, sp23), _mm_unpackhi_pd(sm23, sp23)));
+    slerpk::Ends<PairM128d> const e = slerpk::slerpEnds<PairM128d>(a, b);
+    __m128d const mp = slerpk::slerpSums(e);
     if (!inRange(mp)) return ref::quatSlerp(a, b, t);
-    __m128d const w = slerpWeights(mp, double(tt));
-    __m128d const wa = _mm_unpacklo_pd(w, w), wb = _mm_unpackhi_pd(w, w);
-    __m128 const r01 = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(wa, a01), _mm_mul_pd(wb, b01)));
-    __m128 const r23 = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(wa, a23), _mm_mul_pd(wb, b23)));
-    return fromLanes(_mm_movelh_ps(r01, r23));
+    return slerpk::slerpSum(e, slerpWeights(mp, double(tt)));
 }
 }  // namespace sse2q
 
