@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Quaternion kernels beyond the shared ones (kernels_quat.inc, on the list
 // of kernels_set.inc: the product and the rotation of a vec3, on every set):
-// the reference's toMat4 and slerp (slerp's weights written once over double pairs,
+// the reference's toMat4 and slerp (slerp written once over double pairs,
 // kernels_slerp.inc), and on x86 their SSE2 twins (slerp and toMat4 with
-// 256-bit forms on AVX2) and the AVX2 instantiation of the
-// shared product. Each twin runs the reference's multiplications and
+// 256-bit forms on AVX2) and the AVX2 instantiation of the shared product. Each twin runs the reference's multiplications and
 // additions lane by lane in the same order; a subtraction a - b is formed as
 // a + (-b), which IEEE 754 rounds to the same bits (the sign of a zero
 // result included), so only a NaN's payload may differ.
@@ -215,10 +214,12 @@ inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
 
 namespace avx2q {
 
-// slerp with the four components of a and b in one 256-bit register each;
-// (m2, p2) summed as the reference does: ((x^2 + y^2) | (z^2 + w^2)) per
-// half, then the halves. The weights are the SSE2 twin's code, compiled
-// here with AVX encodings.
+// A shortcut of AVX2's own: slerp with the four components of a and b in
+// one 256-bit register each; (m2, p2) summed as the reference does:
+// ((x^2 + y^2) | (z^2 + w^2)) per half, then the halves, and the weighted
+// sum in one register. The weights are kernels_slerp.inc's over __m128d,
+// compiled here with AVX encodings. The whole shared body in pairs of lanes,
+// compiled for AVX2, took 1.03 to 1.04 times as long.
 TARN_VU_AVX2 inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
     float const tt = t;
     if (!(tt > 0.0f && tt < 1.0f)) return ref::quatSlerp(a, b, t);
