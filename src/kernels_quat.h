@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Quaternion kernels beyond the shared ones (kernels_quat.inc, on the list
 // of kernels_set.inc: the product and the rotation of a vec3, on every set):
-// the reference's toMat4 and slerp, and on x86 their SSE2 twins (slerp and
-// toMat4 with 256-bit forms on AVX2) and the AVX2 instantiation of the
-// shared product. Each twin runs the reference's multiplications and
+// the reference's toMat4 and slerp (slerp written once over double pairs,
+// kernels_slerp.inc), and on x86 their SSE2 twins (slerp and toMat4 with
+// 256-bit forms on AVX2) and the AVX2 instantiation of the shared product. Each twin runs the reference's multiplications and
 // additions lane by lane in the same order; a subtraction a - b is formed as
 // a + (-b), which IEEE 754 rounds to the same bits (the sign of a zero
 // result included), so only a NaN's payload may differ.
@@ -41,7 +41,8 @@ namespace ref {
 // 4 in d and s, so that its division is also the only one v needs (both in
 // one step); Q is a polynomial of degree 6, within 3.3e-13 of its function
 // on [0, pi^2 / 16]. The coefficients are near-minimax fits, rounded to
-// double.
+// double. The operations are in kernels_slerp.inc, written once over pairs
+// of doubles.
 namespace slerpd {
 
 constexpr double kN[5] = {1.0, 0x1.971e50df9b956p+0, 0x1.7caae7f4a38b0p-1, 0x1.9f5c740565d60p-4,
@@ -56,23 +57,41 @@ constexpr double kQ[7] = {1.0,
                           -0x1.ae20c4df64cebp-16,
                           0x1.54e75e0ac660ep-21};
 
-// c0 s^4 + c1 s^3 d + c2 s^2 d^2 + c3 s d^3 + c4 d^4 (c0 = 1) as
-//   (ss + c1 sd) ss + ((c2 ss + c3 sd) + c4 dd) dd,  ss = s s, sd = s d, dd = d d.
-inline double quartic(double const* c, double ss, double sd, double dd) {
-    return (ss + c[1] * sd) * ss + ((c[2] * ss + c[3] * sd) + c[4] * dd) * dd;
-}
-
-// Q(z) = q0 + q1 z + ... + q6 z^6 (q0 = 1) as
-//   e0 = 1 + q1 z, e1 = q2 + q3 z, e2 = q4 + q5 z;  z2 = z z, z4 = z2 z2;
-//   f0 = e0 + e1 z2, f1 = e2 + q6 z2;  Q = f0 + f1 z4.
-inline double sinRatio(double z) {
-    double const z2 = z * z, z4 = z2 * z2;
-    double const e0 = 1.0 + kQ[1] * z, e1 = kQ[2] + kQ[3] * z, e2 = kQ[4] + kQ[5] * z;
-    double const f0 = e0 + e1 * z2, f1 = e2 + kQ[6] * z2;
-    return f0 + f1 * z4;
-}
-
 }  // namespace slerpd
+
+// Always inlined, so that a set's caller compiles them with its encodings.
+#define TARN_VU_PAIR __attribute__((always_inline))
+
+// The pair vocabulary of kernels_slerp.inc in two doubles.
+struct PairOfDoubles {
+    using V = PairOfDoubles;
+    using Mask = bool;
+    double lo, hi;
+    TARN_VU_PAIR static V set(double l, double h) { return {l, h}; }
+    TARN_VU_PAIR static V load(double const* p) { return {p[0], p[1]}; }
+    TARN_VU_PAIR static V add(V a, V b) { return {a.lo + b.lo, a.hi + b.hi}; }
+    TARN_VU_PAIR static V sub(V a, V b) { return {a.lo - b.lo, a.hi - b.hi}; }
+    TARN_VU_PAIR static V mul(V a, V b) { return {a.lo * b.lo, a.hi * b.hi}; }
+    TARN_VU_PAIR static V div(V a, V b) { return {a.lo / b.lo, a.hi / b.hi}; }
+    TARN_VU_PAIR static V maxLo(V a, V b) { return {a.lo > b.lo ? a.lo : b.lo, a.hi}; }
+    TARN_VU_PAIR static V minLo(V a, V b) { return {a.lo < b.lo ? a.lo : b.lo, a.hi}; }
+    TARN_VU_PAIR static V unpackLo(V a, V b) { return {a.lo, b.lo}; }
+    TARN_VU_PAIR static V unpackHi(V a, V b) { return {a.hi, b.hi}; }
+    TARN_VU_PAIR static Mask gtLo(V a, V b) { return a.lo > b.lo; }
+    TARN_VU_PAIR static V negHiIf(V a, Mask m) { return {a.lo, m ? -a.hi : a.hi}; }
+    TARN_VU_PAIR static double low(V a) { return a.lo; }
+    TARN_VU_PAIR static void widen4(float const* p, V& lo, V& hi) {
+        lo = {p[0], p[1]};
+        hi = {p[2], p[3]};
+    }
+    TARN_VU_PAIR static quat toQuat(V lo, V hi) { return quat(float(lo.lo), float(lo.hi), float(hi.lo), float(hi.hi)); }
+};
+
+}  // namespace ref
+
+#include "kernels_slerp.inc"
+
+namespace ref {
 
 // In order (the header's contract), in double from the widened components:
 // m2 = |a - b|^2 and p2 = |a + b|^2, each as (x^2 + y^2) + (z^2 + w^2);
@@ -91,20 +110,14 @@ struct SlerpWeights {
     double wa, wb;
 };
 inline SlerpWeights slerpWeights(double m2, double p2, float t) {
-    bool const flip = m2 > p2;
-    double const s = flip ? m2 : p2, d = flip ? p2 : m2;
-    // The quartics' range: scaled by a power of two, exactly where it
-    // matters, when s is out of [2^-250, 2^255) (a and b near the ends of
-    // the float range).
-    double const g = s >= 0x1p255 ? 0x1p-256 : s < 0x1p-250 ? 0x1p256 : 1.0;
-    double const sg = s * g, dg = d * g;
-    double const ss = sg * sg, sd = sg * dg, dd = dg * dg;
-    double const P = slerpd::quartic(slerpd::kN, ss, sd, dd) / slerpd::quartic(slerpd::kM, ss, sd, dd);
-    double const v = d / s;
-    double const k = P * (1.0 + v), pp = P * P;
+    slerpk::Parts<PairOfDoubles> const q = slerpk::slerpParts<PairOfDoubles, true>({m2, p2});
+    if (t > 0.0f && t < 1.0f) {
+        PairOfDoubles const w = slerpk::slerpWeightsOf(q, double(t));
+        return {w.lo, w.hi};
+    }
+    bool const flip = q.flip;
+    double const P = q.P.lo, v = q.v.lo;
     double const u = 1.0 - double(t), tb = flip ? -double(t) : double(t);
-    if (t > 0.0f && t < 1.0f)
-        return {(u * k) * slerpd::sinRatio(((u * u) * v) * pp), (tb * k) * slerpd::sinRatio(((tb * tb) * v) * pp)};
     double const r = std::sqrt(v);
     double const theta = 2.0 * (r * P);
     double const sn = (r + r) / (1.0 + v);
@@ -115,17 +128,12 @@ inline SlerpWeights slerpWeights(double m2, double p2, float t) {
 
 inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
     float const tt = t;
-    double const ax = a.x, ay = a.y, az = a.z, aw = a.w;
-    double const bx = b.x, by = b.y, bz = b.z, bw = b.w;
-    double const mx = ax - bx, my = ay - by, mz = az - bz, mw = aw - bw;
-    double const px = ax + bx, py = ay + by, pz = az + bz, pw = aw + bw;
-    double const m2 = (mx * mx + my * my) + (mz * mz + mw * mw);
-    double const p2 = (px * px + py * py) + (pz * pz + pw * pw);
+    slerpk::Ends<PairOfDoubles> const e = slerpk::slerpEnds<PairOfDoubles>(a, b);
+    PairOfDoubles const mp = slerpk::slerpSums(e);
     if (tt == 0.0f) return a;
-    if (tt == 1.0f) return m2 > p2 ? quat(-b.x, -b.y, -b.z, -b.w) : b;
-    SlerpWeights const w = slerpWeights(m2, p2, tt);
-    return quat(float(w.wa * ax + w.wb * bx), float(w.wa * ay + w.wb * by), float(w.wa * az + w.wb * bz),
-                float(w.wa * aw + w.wb * bw));
+    if (tt == 1.0f) return mp.lo > mp.hi ? quat(-b.x, -b.y, -b.z, -b.w) : b;
+    SlerpWeights const w = slerpWeights(mp.lo, mp.hi, tt);
+    return slerpk::slerpSum(e, PairOfDoubles{w.wa, w.wb});
 }
 
 }  // namespace ref
@@ -152,45 +160,38 @@ __attribute__((always_inline)) inline quat fromLanes(__m128 s) {
     return q;
 }
 
-// slerp's constants as lane pairs: (N's, M's) coefficient k, and Q's,
-// the same in both lanes.
-namespace slerpc {
-using ref::slerpd::kM;
-using ref::slerpd::kN;
-using ref::slerpd::kQ;
-alignas(16) constexpr double kNM1[2] = {kN[1], kM[1]}, kNM2[2] = {kN[2], kM[2]};
-alignas(16) constexpr double kNM3[2] = {kN[3], kM[3]}, kNM4[2] = {kN[4], kM[4]};
-alignas(16) constexpr double kQ1[2] = {kQ[1], kQ[1]}, kQ2[2] = {kQ[2], kQ[2]}, kQ3[2] = {kQ[3], kQ[3]};
-alignas(16) constexpr double kQ4[2] = {kQ[4], kQ[4]}, kQ5[2] = {kQ[5], kQ[5]}, kQ6[2] = {kQ[6], kQ[6]};
-alignas(16) constexpr double kOne[2] = {1.0, 1.0}, kSignHi[2] = {0.0, -0.0};
-}  // namespace slerpc
+// The pair vocabulary of kernels_slerp.inc in one __m128d.
+struct PairM128d {
+    using V = __m128d;
+    using Mask = __m128d;
+    TARN_VU_PAIR static V set(double l, double h) { return _mm_set_pd(h, l); }
+    TARN_VU_PAIR static V load(double const* p) { return _mm_load_pd(p); }
+    TARN_VU_PAIR static V add(V a, V b) { return _mm_add_pd(a, b); }
+    TARN_VU_PAIR static V sub(V a, V b) { return _mm_sub_pd(a, b); }
+    TARN_VU_PAIR static V mul(V a, V b) { return _mm_mul_pd(a, b); }
+    TARN_VU_PAIR static V div(V a, V b) { return _mm_div_pd(a, b); }
+    TARN_VU_PAIR static V maxLo(V a, V b) { return _mm_max_sd(a, b); }
+    TARN_VU_PAIR static V minLo(V a, V b) { return _mm_min_sd(a, b); }
+    TARN_VU_PAIR static V unpackLo(V a, V b) { return _mm_unpacklo_pd(a, b); }
+    TARN_VU_PAIR static V unpackHi(V a, V b) { return _mm_unpackhi_pd(a, b); }
+    TARN_VU_PAIR static Mask gtLo(V a, V b) { return _mm_cmpgt_sd(a, b); }
+    TARN_VU_PAIR static V negHiIf(V a, Mask m) {
+        alignas(16) static constexpr double kSignHi[2] = {0.0, -0.0};
+        return _mm_xor_pd(a, _mm_and_pd(_mm_unpacklo_pd(m, m), _mm_load_pd(kSignHi)));
+    }
+    TARN_VU_PAIR static double low(V a) { return _mm_cvtsd_f64(a); }
+    TARN_VU_PAIR static void widen4(float const* p, V& lo, V& hi) {
+        __m128 const f = _mm_loadu_ps(p);
+        lo = _mm_cvtps_pd(f);
+        hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+    }
+    TARN_VU_PAIR static quat toQuat(V lo, V hi) { return fromLanes(_mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi))); }
+};
 
-// From (m2, p2) on: the reference's operations in lane pairs, (N, M) and
-// then (P, v) from one division, (u, t') for the two weights. Returns
-// (wa, wb).
+// (wa, wb) from (m2, p2) in range (see inRange) and 0 < t < 1: the
+// reference's weights in one pair of lanes.
 __attribute__((always_inline)) inline __m128d slerpWeights(__m128d mp, double t) {
-    using namespace slerpc;
-    __m128d const pm = _mm_unpackhi_pd(mp, mp);
-    __m128d const flip = _mm_cmpgt_sd(mp, pm);  // lane 0: m2 > p2
-    __m128d const sx = _mm_max_sd(mp, pm), dx = _mm_min_sd(mp, pm);
-    __m128d const s = _mm_unpacklo_pd(sx, sx), d = _mm_unpacklo_pd(dx, dx);
-    __m128d const ss = _mm_mul_pd(s, s), sd = _mm_mul_pd(s, d), dd = _mm_mul_pd(d, d);
-    __m128d const hi = _mm_add_pd(ss, _mm_mul_pd(_mm_load_pd(kNM1), sd));
-    __m128d const lo = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_load_pd(kNM2), ss), _mm_mul_pd(_mm_load_pd(kNM3), sd)),
-                                  _mm_mul_pd(_mm_load_pd(kNM4), dd));
-    __m128d const nm = _mm_add_pd(_mm_mul_pd(hi, ss), _mm_mul_pd(lo, dd));                 // (N, M)
-    __m128d const pv = _mm_div_pd(_mm_unpacklo_pd(nm, d), _mm_unpackhi_pd(nm, s));  // (P, v)
-    __m128d const P = _mm_unpacklo_pd(pv, pv), v = _mm_unpackhi_pd(pv, pv);
-    __m128d const k = _mm_mul_pd(P, _mm_add_pd(_mm_load_pd(kOne), v)), pp = _mm_mul_pd(P, P);
-    __m128d const ut = _mm_xor_pd(_mm_set_pd(t, 1.0 - t), _mm_and_pd(_mm_unpacklo_pd(flip, flip), _mm_load_pd(kSignHi)));
-    __m128d const z = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(ut, ut), v), pp);
-    __m128d const z2 = _mm_mul_pd(z, z), z4 = _mm_mul_pd(z2, z2);
-    __m128d const e0 = _mm_add_pd(_mm_load_pd(kOne), _mm_mul_pd(_mm_load_pd(kQ1), z));
-    __m128d const e1 = _mm_add_pd(_mm_load_pd(kQ2), _mm_mul_pd(_mm_load_pd(kQ3), z));
-    __m128d const e2 = _mm_add_pd(_mm_load_pd(kQ4), _mm_mul_pd(_mm_load_pd(kQ5), z));
-    __m128d const f0 = _mm_add_pd(e0, _mm_mul_pd(e1, z2));
-    __m128d const f1 = _mm_add_pd(e2, _mm_mul_pd(_mm_load_pd(kQ6), z2));
-    return _mm_mul_pd(_mm_mul_pd(ut, k), _mm_add_pd(f0, _mm_mul_pd(f1, z4)));
+    return slerpk::slerpWeightsOf(slerpk::slerpParts<PairM128d, false>(mp), t);
 }
 
 // m2 and p2 below 2^255 and one of them at least 2^-250 (so no NaN): the
@@ -204,31 +205,21 @@ __attribute__((always_inline)) inline bool inRange(__m128d mp) {
 inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
     float const tt = t;
     if (!(tt > 0.0f && tt < 1.0f)) return ref::quatSlerp(a, b, t);
-    __m128 const fa = _mm_loadu_ps(&a.x), fb = _mm_loadu_ps(&b.x);
-    __m128d const a01 = _mm_cvtps_pd(fa), a23 = _mm_cvtps_pd(_mm_movehl_ps(fa, fa));
-    __m128d const b01 = _mm_cvtps_pd(fb), b23 = _mm_cvtps_pd(_mm_movehl_ps(fb, fb));
-    __m128d const m01 = _mm_sub_pd(a01, b01), m23 = _mm_sub_pd(a23, b23);
-    __m128d const p01 = _mm_add_pd(a01, b01), p23 = _mm_add_pd(a23, b23);
-    __m128d const sm01 = _mm_mul_pd(m01, m01), sm23 = _mm_mul_pd(m23, m23);
-    __m128d const sp01 = _mm_mul_pd(p01, p01), sp23 = _mm_mul_pd(p23, p23);
-    // (m2, p2) = ((mx^2, px^2) + (my^2, py^2)) + ((mz^2, pz^2) + (mw^2, pw^2)).
-    __m128d const mp = _mm_add_pd(_mm_add_pd(_mm_unpacklo_pd(sm01, sp01), _mm_unpackhi_pd(sm01, sp01)),
-                                  _mm_add_pd(_mm_unpacklo_pd(sm23, sp23), _mm_unpackhi_pd(sm23, sp23)));
+    slerpk::Ends<PairM128d> const e = slerpk::slerpEnds<PairM128d>(a, b);
+    __m128d const mp = slerpk::slerpSums(e);
     if (!inRange(mp)) return ref::quatSlerp(a, b, t);
-    __m128d const w = slerpWeights(mp, double(tt));
-    __m128d const wa = _mm_unpacklo_pd(w, w), wb = _mm_unpackhi_pd(w, w);
-    __m128 const r01 = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(wa, a01), _mm_mul_pd(wb, b01)));
-    __m128 const r23 = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(wa, a23), _mm_mul_pd(wb, b23)));
-    return fromLanes(_mm_movelh_ps(r01, r23));
+    return slerpk::slerpSum(e, slerpWeights(mp, double(tt)));
 }
 }  // namespace sse2q
 
 namespace avx2q {
 
-// slerp with the four components of a and b in one 256-bit register each;
-// (m2, p2) summed as the reference does: ((x^2 + y^2) | (z^2 + w^2)) per
-// half, then the halves. The weights are the SSE2 twin's code, compiled
-// here with AVX encodings.
+// A shortcut of AVX2's own: slerp with the four components of a and b in
+// one 256-bit register each; (m2, p2) summed as the reference does:
+// ((x^2 + y^2) | (z^2 + w^2)) per half, then the halves, and the weighted
+// sum in one register. The weights are kernels_slerp.inc's over __m128d,
+// compiled here with AVX encodings. The whole shared body in pairs of lanes,
+// compiled for AVX2, took 1.03 to 1.04 times as long.
 TARN_VU_AVX2 inline quat quatSlerp(quat const& a, quat const& b, float const& t) {
     float const tt = t;
     if (!(tt > 0.0f && tt < 1.0f)) return ref::quatSlerp(a, b, t);
@@ -314,5 +305,7 @@ using ref::quatSlerp;
 #endif
 
 }  // namespace tarn
+
+#undef TARN_VU_PAIR
 
 #endif  // TARN_VECTOR_UTILS_KERNELS_QUAT_H

@@ -369,10 +369,11 @@ namespace {
 
 TARN_VU_AVX2 __m128d avx2Weights(__m128d mp, double t) { return tarn::sse2q::slerpWeights(mp, t); }
 
-// slerp's weights are doubles; a twin that forms them in another order
-// would differ in a float result only where that flips a rounding, too
-// rarely for the float checks to see. Here each twin's weights are held to
-// the reference's bit for bit, on m2 and p2 from random, nearly equal and
+// slerp's weights are doubles, one body over two vocabularies of double
+// pairs; a primitive of the __m128d one that rounds otherwise would differ
+// in a float result only where that flips a rounding, too rarely for the
+// float checks to see. Here each twin's weights are held to the
+// reference's bit for bit, on m2 and p2 from random, nearly equal and
 // nearly opposite unit pairs and on raw values across the fast path's range.
 TEST(QuatInterpolation, SlerpWeightsOfEveryTwinAreTheReferencesBits) {
     bool const avx2 = __builtin_cpu_supports("avx2");
