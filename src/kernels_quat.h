@@ -20,6 +20,8 @@
 #if defined(TARN_VU_X86)
 #include <emmintrin.h>
 
+#include "lanes_sse2.h"
+
 #include <cstring>
 #endif
 
@@ -146,19 +148,9 @@ inline __m128 shuffle(__m128 a) {
     return _mm_shuffle_ps(a, a, _MM_SHUFFLE(W, Z, Y, X));
 }
 
-// Four floats in xmm0 (x, y) and xmm1 (z, w), as the x86-64 calling
-// convention returns a quat: written this way g++ and clang++ split the
-// register with one shuffle instead of a round trip through the stack.
-__attribute__((always_inline)) inline quat fromLanes(__m128 s) {
-    typedef float v2f __attribute__((vector_size(8)));
-    typedef float v4f __attribute__((vector_size(16)));
-    v4f const l = reinterpret_cast<v4f>(s);
-    v2f const lo = {l[0], l[1]}, hi = {l[2], l[3]};
-    quat q;
-    std::memcpy(&q.x, &lo, sizeof lo);
-    std::memcpy(&q.z, &hi, sizeof hi);
-    return q;
-}
+// Four floats as a quat, split over xmm0 and xmm1 as the x86-64 calling
+// convention returns it (the vocabulary's toQuat).
+__attribute__((always_inline)) inline quat fromLanes(__m128 s) { return sse2::Lanes::toQuat(s); }
 
 // The pair vocabulary of kernels_slerp.inc in one __m128d.
 struct PairM128d {
