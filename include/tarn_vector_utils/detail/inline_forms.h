@@ -456,6 +456,11 @@ TARN_VU_INLINE_FORM quat quat::operator*(quat const& r) const {
 TARN_VU_INLINE_FORM vec3 quat::operator*(vec3 const& v) const { return detail::inl::quatRotate(*this, v); }
 TARN_VU_INLINE_FORM vec3 rotate(quat const& q, vec3 const& v) { return detail::inl::quatRotate(q, v); }
 
+// The scalar sine and cosine on their grid (inline_trig.h); the rest calls the library.
+TARN_VU_INLINE_FORM float cr::sin(float x) { return detail::inl::crSinOrCos<0>(x); }
+TARN_VU_INLINE_FORM float cr::cos(float x) { return detail::inl::crSinOrCos<1>(x); }
+TARN_VU_INLINE_FORM void cr::sinCos(float x, float* s, float* c) { detail::inl::crSinCos(x, s, c); }
+
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// tarn_vector_utils: the inline forms of tarn::cr::sin, cos and sinCos
-// (the scalar forms). inline_forms.h includes this file; not meant to be
-// included on its own.
+// tarn_vector_utils: the bodies of the inline forms of tarn::cr::sin, cos
+// and sinCos (the scalar forms), which inline_forms.h includes and defines
+// with the other inline forms; not meant to be included on its own.
 //
 // On the usual range (|x| up to about 6.3078, all of [-2 pi, 2 pi]) they run
 // the library's grid path itself, the same IEEE double operations in the
@@ -155,28 +155,6 @@ TARN_VU_INLINE_STEP void crSinCos(float x, float* s, float* c) {
 }  // inline namespace avx or sse2
 }  // namespace inl
 }  // namespace detail
-
-#if defined(__clang__)
-#pragma clang diagnostic push
-// In C++ the attribute alone gives the "extern inline" meaning wanted here.
-#pragma clang diagnostic ignored "-Wgnu-inline-cpp-without-extern"
-#endif
-
-// GNU "extern inline" bodies, as those of inline_forms.h: never emitted, so
-// the library's exported functions stay the one definition of each.
-inline __attribute__((gnu_inline, always_inline)) float cr::sin(float x) {
-    return detail::inl::crSinOrCos<0>(x);
-}
-inline __attribute__((gnu_inline, always_inline)) float cr::cos(float x) {
-    return detail::inl::crSinOrCos<1>(x);
-}
-inline __attribute__((gnu_inline, always_inline)) void cr::sinCos(float x, float* s, float* c) {
-    detail::inl::crSinCos(x, s, c);
-}
-
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
 
 }  // namespace tarn
 
